@@ -1,0 +1,2 @@
+// korvant-headless: the program on the headless backend.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// KORVANT in a real window.
+int main() { return 0; }
