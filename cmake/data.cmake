@@ -1,2 +1,65 @@
 # The program's data files, generated at build time from data/ by the converters in tools/.
-add_custom_target(korvant_data ALL)
+set(KORVANT_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools)
+
+# The converters' core, shared by the tools and their tests.
+add_library(korvant_tools_core STATIC
+  ${KORVANT_TOOLS_DIR}/icon_convert.cpp
+  ${KORVANT_TOOLS_DIR}/windat_compile.cpp
+  ${KORVANT_TOOLS_DIR}/help_build.cpp)
+target_include_directories(korvant_tools_core PUBLIC ${KORVANT_TOOLS_DIR} ${PROJECT_SOURCE_DIR}/src)
+
+foreach(tool mkicons mkwindat mkhelp)
+  add_executable(${tool} ${KORVANT_TOOLS_DIR}/${tool}.cpp)
+  target_link_libraries(${tool} PRIVATE korvant_tools_core)
+endforeach()
+
+set(ICON_SOURCES)
+foreach(i RANGE 0 16)
+  if(i LESS 10)
+    set(i "0${i}")
+  endif()
+  list(APPEND ICON_SOURCES ${PROJECT_SOURCE_DIR}/data/icons/${i}.txt)
+endforeach()
+add_custom_command(
+  OUTPUT ${KORVANT_DATA_DIR}/icon1
+  COMMAND mkicons ${PROJECT_SOURCE_DIR}/data/icons ${KORVANT_DATA_DIR}/icon1
+  DEPENDS mkicons ${ICON_SOURCES}
+  COMMENT "Building icon1"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${KORVANT_DATA_DIR}/WINDAT.WD1
+  COMMAND mkwindat ${PROJECT_SOURCE_DIR}/data/windat.txt ${KORVANT_DATA_DIR}/WINDAT.WD1
+  DEPENDS mkwindat ${PROJECT_SOURCE_DIR}/data/windat.txt
+  COMMENT "Building WINDAT.WD1"
+  VERBATIM)
+
+set(HELP_SOURCES
+  ${PROJECT_SOURCE_DIR}/data/help/text1.txt
+  ${PROJECT_SOURCE_DIR}/data/help/text2.txt
+  ${PROJECT_SOURCE_DIR}/data/help/text3.txt)
+add_custom_command(
+  OUTPUT ${KORVANT_DATA_DIR}/korvant.hlp
+  COMMAND mkhelp ${PROJECT_SOURCE_DIR}/data/help ${KORVANT_DATA_DIR}/korvant.hlp
+  DEPENDS mkhelp ${HELP_SOURCES}
+  COMMENT "Building korvant.hlp"
+  VERBATIM)
+
+add_custom_target(korvant_data ALL DEPENDS
+  ${KORVANT_DATA_DIR}/icon1
+  ${KORVANT_DATA_DIR}/WINDAT.WD1
+  ${KORVANT_DATA_DIR}/korvant.hlp)
+
+# The tools' tests link the converters' core and run the tools themselves; test_tools is
+# defined later (tests/), so this is attached once the whole project has been read.
+function(korvant_attach_tool_tests)
+  if(TARGET test_tools)
+    target_link_libraries(test_tools PRIVATE korvant_tools_core)
+    target_compile_definitions(test_tools PRIVATE
+      KORVANT_MKICONS_EXE="$<TARGET_FILE:mkicons>"
+      KORVANT_MKWINDAT_EXE="$<TARGET_FILE:mkwindat>"
+      KORVANT_MKHELP_EXE="$<TARGET_FILE:mkhelp>")
+    add_dependencies(test_tools mkicons mkwindat mkhelp)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL korvant_attach_tool_tests)

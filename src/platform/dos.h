@@ -49,14 +49,15 @@ std::string fnmerge(const std::string& drive, const std::string& dir, const std:
 
 // ---- files --------------------------------------------------------------------------------
 inline constexpr int o_rdonly = 0x0000, o_wronly = 0x0001, o_rdwr = 0x0002;
-inline constexpr int o_binary = 0x8000, o_text = 0x4000;
+inline constexpr int o_binary = 0x8000, o_text = 0x4000;  // binary unless o_text is given
+inline constexpr int o_trunc = 0x0200;                     // open(): empty the file (when writing)
 inline constexpr int seek_set = 0, seek_cur = 1, seek_end = 2;
 inline constexpr int fa_normal = 0;
 
 // All return -1 on failure with last_error() set; handles are small non-negative numbers.
 int open(const char* path, int mode);         // the file must exist
-int creat(const char* path, int attrib);      // creates or truncates
-int read(int h, void* buf, unsigned n);       // bytes read, 0 at end; text mode: CRLF -> LF, Ctrl-Z ends
+int creat(const char* path, int attrib);      // creates or truncates; attrib | o_text: text mode
+int read(int h, void* buf, unsigned n);       // bytes read, 0 at end; text mode: CRs dropped, Ctrl-Z ends
 int write(int h, const void* buf, unsigned n);
 long lseek(int h, long off, int whence);
 int close(int h);
@@ -73,6 +74,8 @@ public:
     ~File() { reset(); }
     bool open(const char* path, int mode) { reset(); h_ = dos::open(path, mode); return h_ >= 0; }
     bool create(const char* path, int attrib = fa_normal) { reset(); h_ = dos::creat(path, attrib); return h_ >= 0; }
+    // Takes over a handle opened elsewhere (e.g. by open_data); false for a failed one.
+    bool adopt(int h) { reset(); h_ = h; return h_ >= 0; }
     int read(void* buf, unsigned n) { return dos::read(h_, buf, n); }
     int write(const void* buf, unsigned n) { return dos::write(h_, buf, n); }
     // true only when all n bytes were written
@@ -104,6 +107,7 @@ public:
 private:
     int h_ = -1;
     std::string target_, temp_;
+    int failed_ = 0;  // the error of a failed write; commit() then fails with it
 };
 
 // Read-only data files of the program: the working directory first, then the data folder

@@ -40,6 +40,9 @@ void host_motion(int dx_mickeys, int dy_mickeys);
 void host_place(int x, int y);
 // A button change (0 left, 1 right): updates the state and calls the handler.
 void host_button(int button, bool down);
+// Both buttons at once (bit 0 left, bit 1 right): one handler call with every change in its
+// mask, as the driver reports a press of both buttons together.
+void host_buttons(int buttons);
 // Pointer state for drawing it over the picture.
 bool pointer_visible();
 void pointer_xy(int& x, int& y);

@@ -1,1 +1,161 @@
-// Helpers shared by the tests.
+// Helpers shared by the tests: temporary folders, whole-file reads and writes, running korvant-headless.
+#include "support/harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace ktest {
+
+// Output folders of runs that asked for a picture; kept until the test program ends.
+static std::vector<std::unique_ptr<TempDir>> kept_dirs;
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto name = "korvant-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                    std::to_string(rd() % 100000);
+        auto p = fs::temp_directory_path() / name;
+        std::error_code ec;
+        if (fs::create_directory(p, ec)) {
+            path_ = p;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string read_text(const fs::path& p) {
+    auto b = read_bytes(p);
+    return {b.begin(), b.end()};
+}
+
+std::vector<std::string> read_lines(const fs::path& p) {
+    std::vector<std::string> lines;
+    std::string text = read_text(p);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+void write_file(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    write_file(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+namespace {
+
+// Runs exe with args, standard output and error into files; returns the exit status.
+int spawn_wait(const std::vector<std::string>& args, const fs::path& out, const fs::path& err, int timeout_s) {
+    std::vector<std::string> all{KORVANT_HEADLESS_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) throw std::runtime_error(std::string("cannot start ") + KORVANT_HEADLESS_EXE);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    int status = 0;
+    for (;;) {
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (r < 0) return -1;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+RunResult run_headless_raw(const std::vector<std::string>& args, int timeout_s) {
+    TempDir io;
+    RunResult r;
+    r.status = spawn_wait(args, io / "stdout", io / "stderr", timeout_s);
+    r.out = read_text(io / "stdout");
+    r.err = read_text(io / "stderr");
+    return r;
+}
+
+RunResult run_headless(const fs::path& dir, std::string_view script, const RunOptions& opt) {
+    // The run's own files stay out of the program's folder.
+    auto io = std::make_unique<TempDir>();
+    RunResult r;
+    r.script_path = (*io / "keys.txt").string();
+    write_file(r.script_path, script);
+    std::vector<std::string> args{"--dir", dir.string(), "--keys", r.script_path, "--text",
+                                  (*io / "screen.txt").string(), "--log", (*io / "log.txt").string()};
+    if (opt.shot) {
+        r.shot = *io / "shot.png";
+        args.push_back("--shot");
+        args.push_back(r.shot.string());
+    }
+    args.insert(args.end(), opt.extra_args.begin(), opt.extra_args.end());
+    r.status = spawn_wait(args, *io / "stdout", *io / "stderr", opt.timeout_s);
+    r.out = read_text(*io / "stdout");
+    r.err = read_text(*io / "stderr");
+    r.screen = read_lines(*io / "screen.txt");
+    r.log = read_lines(*io / "log.txt");
+    if (opt.shot) kept_dirs.push_back(std::move(io));
+    return r;
+}
+
+RunResult run_headless(const fs::path& dir, std::string_view script, const std::vector<std::string>& extra_args) {
+    RunOptions opt;
+    opt.extra_args = extra_args;
+    return run_headless(dir, script, opt);
+}
+
+}  // namespace ktest

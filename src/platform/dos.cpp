@@ -1,0 +1,936 @@
+// DOS services over the host: drives and 8.3 paths, file handles with DOS error numbers, directory search, free space, the DOS clock and console input.
+#include "platform/dos.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "platform/backend.h"
+#include "platform/bios.h"
+#include "platform/cp437.h"
+#include "platform/timer.h"
+
+namespace dos {
+namespace {
+
+constexpr int kDriveC = 2;
+constexpr int kHandles = 20;
+constexpr int kFirstHandle = 5;  // 0-4 belong to the standard devices, as under DOS
+
+struct Handle {
+    int fd = -1;
+    bool text = false;
+    int drive = kDriveC;
+};
+
+struct State {
+    int err = 0;
+    std::array<std::string, 26> roots{};
+    std::array<std::vector<std::string>, 26> curdir{};
+    int cur_drive = kDriveC;
+    std::array<Handle, kHandles> handles{};
+    std::array<long long, 26> sim_free{};
+    std::string data_dir;
+    std::array<uint8_t, 43> dta{};
+    std::vector<std::array<uint8_t, 43>> found;
+    size_t found_next = 0;
+    bool clock_set = false;
+    long long clock_base_ms = 0;   // local wall time at the anchor
+    uint64_t clock_anchor = 0;     // timer::now_ms() at the anchor
+    long long clock_offset_ms = 0;
+    int pending_key = -1;
+};
+
+std::string cwd_or_dot() {
+    std::array<char, 4096> buf{};
+    if (::getcwd(buf.data(), buf.size())) return buf.data();
+    return ".";
+}
+
+State make_state() {
+    State s;
+    s.roots[kDriveC] = cwd_or_dot();
+    s.sim_free.fill(-1);
+    return s;
+}
+
+State& st() {
+    static State s = make_state();
+    return s;
+}
+
+bool fail(int e) {
+    st().err = e;
+    return false;
+}
+
+int map_errno(int e) {
+    switch (e) {
+    // Device errors are critical errors, which come back as error 2 without a question.
+    case ENOENT: case EIO: case ENXIO: case ENODEV: case ENOMEDIUM: return e_nofile;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return e_nopath;
+    case EMFILE: case ENFILE: return e_mfile;
+    case EROFS: return e_writeprot;
+    case EACCES: case EPERM: case EISDIR: case EEXIST: case ENOTEMPTY: case EBUSY: case ETXTBSY:
+        return e_access;
+    case ENOSPC: case EDQUOT: case EFBIG: return e_nospace;
+    default: return e_other;
+    }
+}
+
+// ---- 8.3 names ----------------------------------------------------------------------------
+
+constexpr uint8_t upper_cp437(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+    switch (c) {
+    case 0x81: return 0x9A;  // ü
+    case 0x82: return 0x90;  // é
+    case 0x84: return 0x8E;  // ä
+    case 0x86: return 0x8F;  // å
+    case 0x87: return 0x80;  // ç
+    case 0x91: return 0x92;  // æ
+    case 0x94: return 0x99;  // ö
+    case 0xA4: return 0xA5;  // ñ
+    default: return c;
+    }
+}
+
+constexpr bool name_char(uint8_t c, bool wild) {
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c == '*' || c == '?') return wild;
+    constexpr std::string_view bad = " \"+,./:;<=>[\\]|";
+    return bad.find(static_cast<char>(c)) == std::string_view::npos;
+}
+
+// The upper-case 8.3 form of a name ("abc." becomes "ABC"), or nothing when it is not one.
+std::optional<std::string> canonical(std::string_view name, bool wild = false) {
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
+    std::string out;
+    for (char c : base) {
+        if (!name_char(static_cast<uint8_t>(c), wild)) return std::nullopt;
+        out += static_cast<char>(upper_cp437(static_cast<uint8_t>(c)));
+    }
+    if (!ext.empty()) {
+        out += '.';
+        for (char c : ext) {
+            if (!name_char(static_cast<uint8_t>(c), wild)) return std::nullopt;
+            out += static_cast<char>(upper_cp437(static_cast<uint8_t>(c)));
+        }
+    }
+    return out;
+}
+
+// The DOS name of a host directory entry, if it has one.
+std::optional<std::string> dos_name_of(const char* host_name) {
+    std::string cp;
+    if (!cp437::from_utf8(host_name, cp)) return std::nullopt;
+    return canonical(cp);
+}
+
+bool is_dir(const std::string& host) {
+    struct stat sb {};
+    return ::stat(host.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+}
+
+class Dir {
+public:
+    explicit Dir(const std::string& path) : d_(::opendir(path.c_str())) {}
+    ~Dir() { if (d_) ::closedir(d_); }
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    explicit operator bool() const { return d_ != nullptr; }
+    const char* next() {
+        while (dirent* e = ::readdir(d_)) {
+            std::string_view n = e->d_name;
+            if (n != "." && n != "..") return e->d_name;
+        }
+        return nullptr;
+    }
+
+private:
+    DIR* d_;
+};
+
+// The host entry of host_dir whose DOS name is dos_name: the exact spelling first, else the
+// smallest of the names that differ only in case.
+std::optional<std::string> find_entry(const std::string& host_dir, const std::string& dos_name) {
+    Dir d(host_dir);
+    if (!d) return std::nullopt;
+    const std::string exact = cp437::to_utf8(dos_name);
+    std::optional<std::string> best;
+    while (const char* n = d.next()) {
+        auto dn = dos_name_of(n);
+        if (!dn || *dn != dos_name) continue;
+        if (exact == n) return exact;
+        if (!best || *best > n) best = n;
+    }
+    return best;
+}
+
+struct Resolved {
+    int drive = kDriveC;
+    std::vector<std::string> dirs;  // DOS names of the directory part from the root
+    std::string host_dir;           // host folder of the directory part
+    std::string last;               // canonical last component ("" when the path names a folder)
+    std::string host;               // host path of the whole
+    bool exists = false;            // the last component exists on the host
+};
+
+// Resolves a DOS path. wild: the last component may hold wildcards (it is then not looked up).
+bool resolve(const char* path, Resolved& r, bool dirs_must_exist = true, bool wild = false) {
+    auto& s = st();
+    std::string_view p = path ? path : "";
+    r = Resolved{};
+    r.drive = s.cur_drive;
+    if (p.size() >= 2 && p[1] == ':') {
+        auto c = static_cast<uint8_t>(upper_cp437(static_cast<uint8_t>(p[0])));
+        if (c < 'A' || c > 'Z') return fail(e_nopath);
+        r.drive = c - 'A';
+        p.remove_prefix(2);
+    }
+    if (!drive_valid(r.drive)) return fail(e_nopath);
+    if (!p.empty() && (p[0] == '\\' || p[0] == '/')) p.remove_prefix(1);
+    else r.dirs = s.curdir[static_cast<size_t>(r.drive)];
+
+    std::vector<std::string_view> parts;
+    for (size_t i = 0;;) {
+        size_t j = p.find_first_of("\\/", i);
+        parts.push_back(p.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
+        if (j == std::string_view::npos) break;
+        i = j + 1;
+    }
+    std::string_view last = parts.back();
+    parts.pop_back();
+    if (last == "." || last == "..") {
+        parts.push_back(last);
+        last = {};
+    }
+    for (auto part : parts) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (r.dirs.empty()) return fail(e_nopath);
+            r.dirs.pop_back();
+            continue;
+        }
+        auto c = canonical(part);
+        if (!c) return fail(e_nopath);
+        r.dirs.push_back(*c);
+    }
+    if (!last.empty()) {
+        auto c = canonical(last, wild);
+        if (!c) return fail(e_nofile);
+        r.last = *c;
+    }
+
+    std::string host = s.roots[static_cast<size_t>(r.drive)];
+    bool walking = true;  // still inside existing host folders
+    for (const auto& d : r.dirs) {
+        std::optional<std::string> e = walking ? find_entry(host, d) : std::nullopt;
+        if (e && is_dir(host + "/" + *e)) {
+            host += "/" + *e;
+            continue;
+        }
+        if (dirs_must_exist) return fail(e_nopath);
+        walking = false;
+        host += "/" + cp437::to_utf8(d);
+    }
+    r.host_dir = host;
+    if (!r.last.empty() && !wild) {
+        auto e = walking ? find_entry(host, r.last) : std::nullopt;
+        r.exists = e.has_value();
+        host += "/" + (e ? *e : cp437::to_utf8(r.last));
+    } else if (r.last.empty()) {
+        r.exists = walking;
+    }
+    r.host = host;
+    return true;
+}
+
+// ---- handles ------------------------------------------------------------------------------
+
+Handle* handle(int h) {
+    int i = h - kFirstHandle;
+    if (i < 0 || i >= kHandles || st().handles[static_cast<size_t>(i)].fd < 0) {
+        fail(e_other);
+        return nullptr;
+    }
+    return &st().handles[static_cast<size_t>(i)];
+}
+
+// Puts a host descriptor into the table; closes it when the table is full.
+int adopt(int fd, bool text, int drive) {
+    auto& hs = st().handles;
+    for (size_t i = 0; i < hs.size(); ++i) {
+        if (hs[i].fd < 0) {
+            hs[i] = Handle{fd, text, drive};
+            return static_cast<int>(i) + kFirstHandle;
+        }
+    }
+    ::close(fd);
+    fail(e_mfile);
+    return -1;
+}
+
+bool read_only_file(const struct stat& sb) { return (sb.st_mode & S_IWUSR) == 0; }
+
+// Opens the host file of a resolved path for open() and creat(); -1 with the error set.
+int open_resolved(const Resolved& r, int flags, bool text, mode_t mode = 0666) {
+    if (r.last.empty()) return fail(e_nofile), -1;
+    if (r.exists) {
+        struct stat sb {};
+        if (::stat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
+        if (S_ISDIR(sb.st_mode)) return fail(e_access), -1;
+        if ((flags & O_ACCMODE) != O_RDONLY && read_only_file(sb)) return fail(e_access), -1;
+    } else if (!(flags & O_CREAT)) {
+        return fail(e_nofile), -1;
+    }
+    auto& hs = st().handles;
+    if (std::none_of(hs.begin(), hs.end(), [](const Handle& h) { return h.fd < 0; })) return fail(e_mfile), -1;
+    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0) return fail(map_errno(errno)), -1;
+    return adopt(fd, text, r.drive);
+}
+
+// Writes n bytes to the host file, within the simulated free space of its drive.
+size_t raw_write(Handle& h, const char* data, size_t n) {
+    auto& quota = st().sim_free[static_cast<size_t>(h.drive)];
+    size_t allowed = n;
+    off_t pos = 0, size = 0;
+    if (quota >= 0) {
+        struct stat sb {};
+        pos = ::lseek(h.fd, 0, SEEK_CUR);
+        if (pos >= 0 && ::fstat(h.fd, &sb) == 0) {
+            size = sb.st_size;
+            long long room = static_cast<long long>(size) - pos + quota;
+            allowed = static_cast<size_t>(std::clamp<long long>(room, 0, static_cast<long long>(n)));
+        }
+    }
+    size_t done = 0;
+    while (done < allowed) {
+        ssize_t w = ::write(h.fd, data + done, allowed - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            fail(map_errno(errno));
+            break;
+        }
+        if (w == 0) {
+            fail(e_nospace);
+            break;
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (quota >= 0) {
+        long long grown = static_cast<long long>(pos) + static_cast<long long>(done) - size;
+        if (grown > 0) quota -= grown;
+        if (done < n && done == allowed) fail(e_nospace);
+    }
+    return done;
+}
+
+// ---- clock --------------------------------------------------------------------------------
+
+constexpr long long kDayMs = 86400000LL;
+
+constexpr long long days_from_civil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+constexpr void civil_from_days(long long z, int& y, int& m, int& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+static_assert(days_from_civil(1970, 1, 1) == 0);
+static_assert(days_from_civil(2000, 3, 1) == 11017);
+
+long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+long long host_local_now() {
+    std::time_t t = std::time(nullptr);
+    std::tm lt{};
+    ::localtime_r(&t, &lt);
+    return static_cast<long long>(t) + lt.tm_gmtoff;
+}
+
+long long clock_ms() {
+    auto& s = st();
+    if (!s.clock_set) set_clock_base(host_local_now());
+    return s.clock_base_ms + static_cast<long long>(timer::now_ms() - s.clock_anchor) + s.clock_offset_ms;
+}
+
+int days_in_month(int y, int m) {
+    static constexpr std::array<int, 12> n = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : n[static_cast<size_t>(m - 1)];
+}
+
+// ---- directory search ---------------------------------------------------------------------
+
+// The 11-character template of a search name ("*.TXT" -> "????????TXT").
+std::array<char, 11> fcb_template(const std::string& name) {
+    std::array<char, 11> t;
+    t.fill(' ');
+    size_t dot = name.find('.');
+    auto fill = [&](std::string_view part, size_t at, size_t len) {
+        for (size_t i = 0; i < part.size() && i < len; ++i) {
+            if (part[i] == '*') {
+                for (size_t k = i; k < len; ++k) t[at + k] = '?';
+                return;
+            }
+            t[at + i] = part[i];
+        }
+    };
+    std::string_view v = name;
+    fill(v.substr(0, dot), 0, 8);
+    if (dot != std::string_view::npos) fill(v.substr(dot + 1), 8, 3);
+    return t;
+}
+
+bool fcb_match(const std::array<char, 11>& pat, const std::string& name) {
+    auto n = fcb_template(name);
+    for (size_t i = 0; i < 11; ++i)
+        if (pat[i] != '?' && pat[i] != n[i]) return false;
+    return true;
+}
+
+void put_le16(std::array<uint8_t, 43>& a, size_t at, unsigned v) {
+    a[at] = static_cast<uint8_t>(v & 0xFF);
+    a[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+std::array<uint8_t, 43> dta_record(const std::string& name, const struct stat& sb) {
+    std::array<uint8_t, 43> rec{};
+    rec[21] = static_cast<uint8_t>((S_ISDIR(sb.st_mode) ? 0x10 : 0) | (read_only_file(sb) ? 0x01 : 0));
+    std::tm lt{};
+    std::time_t t = sb.st_mtime;
+    ::localtime_r(&t, &lt);
+    int year = std::clamp(lt.tm_year + 1900, 1980, 2107);
+    put_le16(rec, 22, static_cast<unsigned>((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2)));
+    put_le16(rec, 24, static_cast<unsigned>(((year - 1980) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday));
+    auto size = static_cast<uint32_t>(std::min<long long>(sb.st_size, 0xFFFFFFFFLL));
+    put_le16(rec, 26, size & 0xFFFF);
+    put_le16(rec, 28, size >> 16);
+    for (size_t i = 0; i < name.size() && i < 12; ++i) rec[30 + i] = static_cast<uint8_t>(name[i]);
+    return rec;
+}
+
+int next_found() {
+    auto& s = st();
+    if (s.found_next >= s.found.size()) {
+        s.err = e_nofile;
+        return e_nofile;
+    }
+    auto& rec = s.found[s.found_next++];
+    std::copy(rec.begin() + 21, rec.end(), s.dta.begin() + 21);
+    return 0;
+}
+
+}  // namespace
+
+int last_error() { return st().err; }
+void set_last_error(int e) { st().err = e; }
+
+// ---- drives and paths ---------------------------------------------------------------------
+
+void set_drive(char letter, const std::string& host_dir) {
+    int d = upper_cp437(static_cast<uint8_t>(letter)) - 'A';
+    if (d < 0 || d >= 26) return;
+    auto& s = st();
+    std::string dir = host_dir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    s.roots[static_cast<size_t>(d)] = dir;
+    s.curdir[static_cast<size_t>(d)].clear();
+}
+
+bool drive_valid(int drive) { return drive >= 0 && drive < 26 && !st().roots[static_cast<size_t>(drive)].empty(); }
+
+int getdisk() { return st().cur_drive; }
+
+void setdisk(int drive) {
+    if (drive_valid(drive)) st().cur_drive = drive;
+}
+
+bool getcurdir(int drive, std::string& dir) {
+    int d = drive == 0 ? st().cur_drive : drive - 1;
+    if (!drive_valid(d)) return fail(e_nopath);
+    dir.clear();
+    for (const auto& c : st().curdir[static_cast<size_t>(d)]) {
+        if (!dir.empty()) dir += '\\';
+        dir += c;
+    }
+    return true;
+}
+
+bool chdir(const char* path) {
+    Resolved r;
+    if (!resolve(path, r)) return fail(e_nopath);
+    if (!r.last.empty()) {
+        if (!r.exists || !is_dir(r.host)) return fail(e_nopath);
+        r.dirs.push_back(r.last);
+    }
+    st().curdir[static_cast<size_t>(r.drive)] = r.dirs;
+    return true;
+}
+
+bool host_path(const char* dos_path, std::string& host, bool must_exist_dir) {
+    Resolved r;
+    if (!resolve(dos_path, r, must_exist_dir)) return false;
+    host = r.host;
+    return true;
+}
+
+int fnsplit(const char* path, std::string& drive, std::string& dir, std::string& name,
+            std::string& ext) {
+    drive.clear();
+    dir.clear();
+    name.clear();
+    ext.clear();
+    std::string_view p = path ? path : "";
+    while (!p.empty() && (p[0] == ' ' || p[0] == '\t')) p.remove_prefix(1);
+    int flags = p.find_first_of("*?") != std::string_view::npos ? f_wildcards : 0;
+    if (p.size() >= 2 && p[1] == ':') {
+        drive = p.substr(0, 2);
+        p.remove_prefix(2);
+    }
+    size_t slash = p.find_last_of("\\/");
+    std::string_view file = slash == std::string_view::npos ? p : p.substr(slash + 1);
+    std::string_view dpart = slash == std::string_view::npos ? std::string_view{} : p.substr(0, slash + 1);
+    if (file == "." || file == "..") {  // a directory, not a name
+        dpart = p;
+        file = {};
+    }
+    dir = dpart.substr(0, 65);
+    size_t dot = file.find_last_of('.');
+    name = file.substr(0, std::min<size_t>(dot, 8));
+    if (dot != std::string_view::npos) ext = file.substr(dot, 4);
+    if (!drive.empty()) flags |= f_drive;
+    if (!dir.empty()) flags |= f_directory;
+    if (!name.empty()) flags |= f_filename;
+    if (!ext.empty()) flags |= f_extension;
+    return flags;
+}
+
+std::string fnmerge(const std::string& drive, const std::string& dir, const std::string& name,
+                    const std::string& ext) {
+    std::string out;
+    if (!drive.empty()) {
+        out += drive[0];
+        out += ':';
+    }
+    if (!dir.empty()) {
+        out += dir;
+        if (dir.back() != '\\' && dir.back() != '/') out += '\\';
+    }
+    out += name;
+    if (!ext.empty()) {
+        if (ext[0] != '.') out += '.';
+        out += ext;
+    }
+    return out;
+}
+
+// ---- files --------------------------------------------------------------------------------
+
+int open(const char* path, int mode) {
+    int acc = mode & 3;
+    if (acc == 3) return fail(e_invacc), -1;
+    Resolved r;
+    if (!resolve(path, r)) return -1;
+    int flags = acc == o_rdonly ? O_RDONLY : acc == o_wronly ? O_WRONLY : O_RDWR;
+    if ((mode & o_trunc) && acc != o_rdonly) flags |= O_TRUNC;
+    return open_resolved(r, flags, (mode & o_text) != 0);
+}
+
+int creat(const char* path, int attrib) {
+    Resolved r;
+    if (!resolve(path, r)) return -1;
+    mode_t perm = (attrib & 0x01) ? 0444 : 0666;
+    return open_resolved(r, O_RDWR | O_CREAT | O_TRUNC, (attrib & o_text) != 0, perm);
+}
+
+int read(int h, void* buf, unsigned n) {
+    Handle* hd = handle(h);
+    if (!hd) return -1;
+    auto* out = static_cast<char*>(buf);
+    if (!hd->text) {
+        for (;;) {
+            ssize_t r = ::read(hd->fd, out, n);
+            if (r >= 0) return static_cast<int>(r);
+            if (errno != EINTR) return fail(map_errno(errno)), -1;
+        }
+    }
+    // Text mode: CR bytes are dropped, Ctrl-Z ends the file (the position stays on it).
+    std::vector<char> raw(std::max(n, 1u));
+    unsigned got = 0;
+    while (got < n) {
+        ssize_t r = ::read(hd->fd, raw.data(), n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            if (got) break;
+            return fail(map_errno(errno)), -1;
+        }
+        if (r == 0) break;
+        for (ssize_t i = 0; i < r; ++i) {
+            char c = raw[static_cast<size_t>(i)];
+            if (c == 0x1A) {
+                ::lseek(hd->fd, i - r, SEEK_CUR);
+                return static_cast<int>(got);
+            }
+            if (c != '\r') out[got++] = c;
+        }
+    }
+    return static_cast<int>(got);
+}
+
+int write(int h, const void* buf, unsigned n) {
+    Handle* hd = handle(h);
+    if (!hd) return -1;
+    const auto* in = static_cast<const char*>(buf);
+    if (!hd->text) {
+        size_t done = raw_write(*hd, in, n);
+        return done == 0 && n > 0 ? -1 : static_cast<int>(done);
+    }
+    std::string cooked;
+    cooked.reserve(n + n / 8);
+    for (unsigned i = 0; i < n; ++i) {
+        if (in[i] == '\n') cooked += '\r';
+        cooked += in[i];
+    }
+    size_t done = raw_write(*hd, cooked.data(), cooked.size());
+    if (done == cooked.size()) return static_cast<int>(n);
+    // Count the source bytes that went out whole.
+    unsigned src = 0;
+    for (size_t k = 0; src < n; ++src) {
+        size_t len = in[src] == '\n' ? 2 : 1;
+        if (k + len > done) break;
+        k += len;
+    }
+    return src == 0 && n > 0 ? -1 : static_cast<int>(src);
+}
+
+long lseek(int h, long off, int whence) {
+    Handle* hd = handle(h);
+    if (!hd) return -1;
+    int w = whence == seek_set ? SEEK_SET : whence == seek_cur ? SEEK_CUR : whence == seek_end ? SEEK_END : -1;
+    if (w < 0) return fail(e_invfunc), -1;
+    off_t r = ::lseek(hd->fd, off, w);
+    if (r < 0) return fail(map_errno(errno)), -1;
+    return static_cast<long>(r);
+}
+
+int close(int h) {
+    Handle* hd = handle(h);
+    if (!hd) return -1;
+    int r = ::close(hd->fd);
+    *hd = Handle{};
+    if (r != 0) return fail(map_errno(errno)), -1;
+    return 0;
+}
+
+int unlink(const char* path) {
+    Resolved r;
+    if (!resolve(path, r)) return -1;
+    if (r.last.empty() || !r.exists) return fail(e_nofile), -1;
+    struct stat sb {};
+    if (::lstat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
+    if (S_ISDIR(sb.st_mode) || read_only_file(sb)) return fail(e_access), -1;
+    if (::unlink(r.host.c_str()) != 0) return fail(map_errno(errno)), -1;
+    return 0;
+}
+
+int rename(const char* from, const char* to) {
+    Resolved a, b;
+    if (!resolve(from, a)) return -1;
+    if (a.last.empty() || !a.exists) return fail(e_nofile), -1;
+    if (!resolve(to, b)) return -1;
+    if (b.last.empty()) return fail(e_nofile), -1;
+    if (a.drive != b.drive) return fail(e_other), -1;  // DOS renames within one drive only
+    if (b.exists) return fail(e_access), -1;
+    if (::rename(a.host.c_str(), b.host.c_str()) != 0) return fail(map_errno(errno)), -1;
+    return 0;
+}
+
+long filelength(int h) {
+    Handle* hd = handle(h);
+    if (!hd) return -1;
+    struct stat sb {};
+    if (::fstat(hd->fd, &sb) != 0) return fail(map_errno(errno)), -1;
+    return static_cast<long>(sb.st_size);
+}
+
+// ---- SafeWrite ----------------------------------------------------------------------------
+
+SafeWrite::~SafeWrite() { abandon(); }
+
+bool SafeWrite::begin(const char* dos_path) {
+    abandon();
+    Resolved r;
+    if (!resolve(dos_path, r)) return false;
+    if (r.last.empty()) return fail(e_nofile);
+    mode_t mode = 0666;
+    if (r.exists) {
+        struct stat sb {};
+        if (::stat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno));
+        if (S_ISDIR(sb.st_mode) || read_only_file(sb)) return fail(e_access);
+        mode = sb.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    std::string temp = r.host_dir + "/.korvant-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return fail(map_errno(errno));
+    ::fchmod(fd, mode);
+    h_ = adopt(fd, false, r.drive);
+    if (h_ < 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    target_ = r.host;
+    temp_ = temp;
+    failed_ = 0;
+    return true;
+}
+
+bool SafeWrite::write_all(const void* buf, unsigned n) {
+    if (h_ < 0) return fail(failed_ ? failed_ : e_other);
+    if (failed_) return fail(failed_);
+    if (dos::write(h_, buf, n) == static_cast<int>(n)) return true;
+    failed_ = last_error() ? last_error() : e_other;
+    return false;
+}
+
+bool SafeWrite::commit() {
+    if (h_ < 0) return fail(failed_ ? failed_ : e_other);
+    int err = failed_;
+    Handle* hd = handle(h_);
+    if (!err && hd && ::fsync(hd->fd) != 0) err = map_errno(errno);
+    if (dos::close(h_) != 0 && !err) err = last_error();
+    h_ = -1;
+    if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = map_errno(errno);
+    if (err) {
+        ::unlink(temp_.c_str());
+        target_.clear();
+        temp_.clear();
+        return fail(err);
+    }
+    // Make the new directory entry durable too.
+    std::string dir = target_.substr(0, target_.find_last_of('/'));
+    int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    target_.clear();
+    temp_.clear();
+    return true;
+}
+
+void SafeWrite::abandon() {
+    if (h_ >= 0) {
+        int keep = st().err;
+        dos::close(h_);
+        st().err = keep;
+        h_ = -1;
+    }
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    target_.clear();
+    temp_.clear();
+    failed_ = 0;
+}
+
+// ---- data files ---------------------------------------------------------------------------
+
+void set_data_dir(const std::string& host_dir) { st().data_dir = host_dir; }
+
+int open_data(const char* name) {
+    auto c = canonical(name ? name : "");
+    if (!c) return fail(e_nofile), -1;
+    for (const std::string* root : {&st().roots[kDriveC], &st().data_dir}) {
+        if (root->empty()) continue;
+        auto e = find_entry(*root, *c);
+        if (!e) continue;
+        Resolved r;
+        r.drive = kDriveC;
+        r.last = *c;
+        r.exists = true;
+        r.host = *root + "/" + *e;
+        int h = open_resolved(r, O_RDONLY, false);
+        if (h >= 0) return h;
+    }
+    return fail(e_nofile), -1;
+}
+
+// ---- directory search ---------------------------------------------------------------------
+
+std::array<uint8_t, 43>& dta() { return st().dta; }
+
+int find_first(const char* pattern, int attrib) {
+    auto& s = st();
+    s.found.clear();
+    s.found_next = 0;
+    Resolved r;
+    if (!resolve(pattern, r, true, true)) return s.err;
+    if (r.last.empty()) return s.err = e_nofile;
+    auto pat = fcb_template(r.last);
+    Dir d(r.host_dir);
+    if (!d) return s.err = map_errno(errno);
+    struct Hit {
+        std::string host, dos;
+        std::array<uint8_t, 43> rec;
+    };
+    std::vector<Hit> hits;
+    while (const char* n = d.next()) {
+        auto dn = dos_name_of(n);
+        if (!dn || !fcb_match(pat, *dn)) continue;
+        struct stat sb {};
+        if (::stat((r.host_dir + "/" + n).c_str(), &sb) != 0) continue;
+        bool dir = S_ISDIR(sb.st_mode);
+        if (!(S_ISREG(sb.st_mode) || (dir && (attrib & 0x10)))) continue;
+        // Names differing only in case are one DOS file: list it once, as a lookup finds it.
+        auto same = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) { return h.dos == *dn; });
+        if (same != hits.end()) {
+            bool keep_old = same->host == cp437::to_utf8(*dn) || (n != cp437::to_utf8(*dn) && same->host < n);
+            if (keep_old) continue;
+            hits.erase(same);
+        }
+        hits.push_back(Hit{n, *dn, dta_record(*dn, sb)});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.host < b.host; });
+    for (auto& h : hits) s.found.push_back(h.rec);
+    return next_found();
+}
+
+int find_next() { return next_found(); }
+
+// ---- free space ---------------------------------------------------------------------------
+
+bool getdfree(int drive, DiskFree& out) {
+    int d = drive == 0 ? st().cur_drive : drive - 1;
+    if (!drive_valid(d)) return fail(e_nopath);
+    constexpr unsigned kMaxClusters = 65535;  // 32 KB clusters: just under 2 GB
+    long long sim = st().sim_free[static_cast<size_t>(d)];
+    if (sim >= 0) {
+        // One byte per cluster keeps the simulated figure exact.
+        out.bytes_per_sector = 1;
+        out.sectors_per_cluster = 1;
+        out.avail_clusters = static_cast<unsigned>(std::min<long long>(sim, 0x7FFFFFFF));
+        out.total_clusters = std::max(out.avail_clusters, 1u);
+        return true;
+    }
+    struct statvfs sv {};
+    if (::statvfs(st().roots[static_cast<size_t>(d)].c_str(), &sv) != 0) return fail(map_errno(errno));
+    long double unit = static_cast<long double>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
+    auto clusters = [&](unsigned long long blocks) {
+        long double c = static_cast<long double>(blocks) * unit / 32768.0L;
+        return c >= kMaxClusters ? kMaxClusters : static_cast<unsigned>(c);
+    };
+    out.bytes_per_sector = 512;
+    out.sectors_per_cluster = 64;
+    out.avail_clusters = clusters(sv.f_bavail);
+    out.total_clusters = clusters(sv.f_blocks);
+    return true;
+}
+
+void simulate_free(int drive, long long bytes) {
+    if (drive >= 0 && drive < 26) st().sim_free[static_cast<size_t>(drive)] = bytes < 0 ? -1 : bytes;
+}
+
+// ---- date and time ------------------------------------------------------------------------
+
+void set_clock_base(long long epoch_seconds_local) {
+    auto& s = st();
+    s.clock_set = true;
+    s.clock_base_ms = epoch_seconds_local * 1000;
+    s.clock_anchor = timer::now_ms();
+}
+
+void get_date(int& weekday, int& year, int& month, int& day) {
+    long long days = floor_div(clock_ms(), kDayMs);
+    civil_from_days(days, year, month, day);
+    weekday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+}
+
+bool set_date(int year, int month, int day) {
+    if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
+        return false;
+    long long now = clock_ms();
+    long long days = floor_div(now, kDayMs);
+    st().clock_offset_ms += (days_from_civil(year, month, day) - days) * kDayMs;
+    return true;
+}
+
+void get_time(int& hour, int& minute, int& second, int& hundredths) {
+    long long now = clock_ms();
+    long long tod = now - floor_div(now, kDayMs) * kDayMs;
+    hour = static_cast<int>(tod / 3600000);
+    minute = static_cast<int>(tod / 60000 % 60);
+    second = static_cast<int>(tod / 1000 % 60);
+    hundredths = static_cast<int>(tod / 10 % 100);
+}
+
+bool set_time(int hour, int minute, int second, int hundredths) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || hundredths < 0 ||
+        hundredths > 99)
+        return false;
+    long long now = clock_ms();
+    long long tod = now - floor_div(now, kDayMs) * kDayMs;
+    long long want = ((hour * 60LL + minute) * 60 + second) * 1000 + hundredths * 10LL;
+    st().clock_offset_ms += want - tod;
+    return true;
+}
+
+// ---- console input ------------------------------------------------------------------------
+
+int getch() {
+    auto& s = st();
+    if (s.pending_key >= 0) {
+        int k = s.pending_key;
+        s.pending_key = -1;
+        return k;
+    }
+    uint16_t key = 0;
+    while (!bios::kbd_get(key)) plat::backend().wait_key();
+    int lo = key & 0xFF, hi = key >> 8;
+    if (lo == 0 || (lo == 0xE0 && hi != 0)) {
+        s.pending_key = hi;
+        return 0;
+    }
+    return lo;
+}
+
+bool kbhit() { return st().pending_key >= 0 || bios::kbd_count() > 0; }
+
+void reset_all() {
+    auto& s = st();
+    for (auto& h : s.handles)
+        if (h.fd >= 0) ::close(h.fd);
+    s = make_state();
+}
+
+}  // namespace dos

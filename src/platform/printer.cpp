@@ -1,0 +1,277 @@
+// The parallel port: status and bytes to a file, a printer device, a program run per printout, or the simulated printer.
+#include "platform/printer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace printer {
+namespace {
+
+constexpr int kReady = st_selected | st_not_busy;
+constexpr int kNotReady = st_io_error;  // not selected, I/O error
+constexpr int kDeviceWaitMs = 1000;     // how long a byte waits for a busy device, as the BIOS did
+
+enum class Kind { file, device, command };
+
+// A host descriptor that closes itself.
+class Fd {
+public:
+    Fd() = default;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+struct Port {
+    Kind kind = Kind::file;
+    std::string path = "LPT1.OUT";
+    std::vector<std::string> argv;
+    Fd out;                  // open file or device
+    std::string job;         // bytes of the current printout for a command target
+    bool command_ok = false; // the command target's program was found at the last status read
+    bool simulated = false;
+    State state = State::ready;
+    Fd capture;
+};
+
+Port& port() {
+    static Port p;
+    return p;
+}
+
+bool write_all(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+int simulated_status(State s) {
+    switch (s) {
+    case State::ready: return kReady;
+    case State::offline: return kNotReady;
+    case State::paperout: return st_paper_out | st_selected | st_io_error;
+    case State::busy: return st_selected;
+    case State::error: return st_selected | st_io_error;
+    }
+    return kNotReady;
+}
+
+bool program_found(const std::string& prog) {
+    if (prog.find('/') != std::string::npos) return ::access(prog.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (::access(((dir.empty() ? "." : dir) + "/" + prog).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Whether the file target could be opened for appending, without creating it yet.
+bool file_writable(const std::string& path) {
+    if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// Opens a file or device target when it is not open yet; false when it cannot be opened.
+bool ensure_open(Port& p) {
+    if (p.out.get() >= 0) return true;
+    int fd = p.kind == Kind::file
+                 ? ::open(p.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)
+                 : ::open(p.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    p.out.reset(fd);
+    return fd >= 0;
+}
+
+// The status a printer device reports, in the BIOS's bits; a device without status reads ready.
+int device_status(int fd) {
+    int raw = 0;
+    if (::ioctl(fd, LPGETSTATUS, &raw) != 0) return kReady;
+    // The port's error and acknowledge lines are active low; the BIOS reports them inverted.
+    return ((raw & 0xF8) ^ 0x48) & (st_not_busy | st_paper_out | st_selected | st_io_error);
+}
+
+int target_status(Port& p) {
+    switch (p.kind) {
+    case Kind::file: return p.out.get() >= 0 || file_writable(p.path) ? kReady : kNotReady;
+    case Kind::device: return ensure_open(p) ? device_status(p.out.get()) : kNotReady;
+    case Kind::command:
+        p.command_ok = !p.argv.empty() && program_found(p.argv[0]);
+        return p.command_ok ? kReady : kNotReady;
+    }
+    return kNotReady;
+}
+
+int device_put(Port& p, uint8_t ch) {
+    int fd = p.out.get();
+    for (;;) {
+        ssize_t w = ::write(fd, &ch, 1);
+        if (w == 1) return device_status(fd);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pf{fd, POLLOUT, 0};
+            if (::poll(&pf, 1, kDeviceWaitMs) > 0) continue;
+            return device_status(fd) | st_timeout;
+        }
+        p.out.reset();  // unplugged or failed: opened again at the next status
+        return kNotReady;
+    }
+}
+
+// Runs the command target without a shell, its standard input the bytes of the printout.
+void run_command(const std::vector<std::string>& args, const std::string& data) {
+    int pipefd[2];
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) return;
+    Fd rd, wr;
+    rd.reset(pipefd[0]);
+    wr.reset(pipefd[1]);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, rd.get(), 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t def;
+    sigemptyset(&def);
+    sigaddset(&def, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &def);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    rd.reset();
+    if (rc != 0) return;
+
+    // A program that stops reading must not end ours.
+    struct sigaction ign {}, old {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    ::sigaction(SIGPIPE, &ign, &old);
+    write_all(wr.get(), data.data(), data.size());
+    wr.reset();
+    ::sigaction(SIGPIPE, &old, nullptr);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+bool parse_state(const std::string& name, State& out) {
+    static constexpr std::pair<const char*, State> names[] = {
+        {"ready", State::ready}, {"offline", State::offline}, {"paperout", State::paperout},
+        {"busy", State::busy},   {"error", State::error}};
+    for (const auto& [n, s] : names)
+        if (name == n) return out = s, true;
+    return false;
+}
+
+bool set_target(const std::string& target, std::string& why) {
+    size_t colon = target.find(':');
+    std::string kind = target.substr(0, colon == std::string::npos ? 0 : colon);
+    std::string rest = colon == std::string::npos ? "" : target.substr(colon + 1);
+    Port& p = port();
+    if (kind == "file" || kind == "device") {
+        if (rest.empty()) return why = "no path given for the " + kind + " target", false;
+        p.kind = kind == "file" ? Kind::file : Kind::device;
+        p.path = rest;
+        p.argv.clear();
+    } else if (kind == "command") {
+        std::vector<std::string> args;
+        std::istringstream words(rest);
+        for (std::string w; words >> w;) args.push_back(w);
+        if (args.empty()) return why = "no program given for the command target", false;
+        p.kind = Kind::command;
+        p.argv = std::move(args);
+        p.path.clear();
+    } else {
+        return why = "the printer target must start with file:, device: or command:", false;
+    }
+    p.out.reset();
+    p.job.clear();
+    return true;
+}
+
+void set_capture_file(const std::string& path) {
+    Port& p = port();
+    p.capture.reset(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+void set_simulated(bool on) { port().simulated = on; }
+void set_state(State s) { port().state = s; }
+
+int status() {
+    Port& p = port();
+    return p.simulated ? simulated_status(p.state) : target_status(p);
+}
+
+int print_char(uint8_t ch) {
+    Port& p = port();
+    if (p.simulated) {
+        if (p.state == State::busy) return simulated_status(p.state) | st_timeout;
+        if (p.state != State::ready) return simulated_status(p.state);
+        if (p.capture.get() >= 0) write_all(p.capture.get(), reinterpret_cast<const char*>(&ch), 1);
+        return kReady;
+    }
+    switch (p.kind) {
+    case Kind::file:
+        if (!ensure_open(p)) return kNotReady;
+        if (!write_all(p.out.get(), reinterpret_cast<const char*>(&ch), 1)) {
+            p.out.reset();
+            return kNotReady;
+        }
+        return kReady;
+    case Kind::device:
+        if (!ensure_open(p)) return kNotReady;
+        return device_put(p, ch);
+    case Kind::command:
+        if (p.job.empty()) target_status(p);  // looked up once per printout
+        if (!p.command_ok) return kNotReady;
+        p.job += static_cast<char>(ch);
+        return kReady;
+    }
+    return kNotReady;
+}
+
+void end_job() {
+    Port& p = port();
+    if (p.simulated || p.kind != Kind::command || p.job.empty()) return;
+    std::string data;
+    data.swap(p.job);
+    run_command(p.argv, data);
+}
+
+}  // namespace printer

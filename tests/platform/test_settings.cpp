@@ -1,0 +1,75 @@
+// Host settings: every key, comments, and bad lines reported with their numbers while the defaults stay.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/settings.h"
+#include "support/harness.h"
+
+namespace {
+
+TEST(Settings, ReadsEveryKey) {
+    std::ostringstream err;
+    auto s = settings::parse(
+        "# korvant settings\r\n"
+        "printer = command:lp -o raw   # the office printer\n"
+        "\n"
+        "  drive.A=/media/floppy\n"
+        "DRIVE.d = /home/club/daten#2\n"
+        "scale = 3\n"
+        "fullscreen = yes\n"
+        "mouse = NO\n",
+        err);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(s.printer, "command:lp -o raw");
+    EXPECT_EQ(s.drives[0], "/media/floppy");
+    EXPECT_EQ(s.drives[3], "/home/club/daten#2");  // '#' inside a value is no comment
+    EXPECT_EQ(s.scale, 3);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_FALSE(s.mouse);
+}
+
+TEST(Settings, BadLinesAreReportedOnceAndKeepTheDefault) {
+    std::ostringstream err;
+    auto s = settings::parse(
+        "scale = 17\n"         // 1
+        "scale = 2x\n"         // 2
+        "fullscreen = maybe\n" // 3
+        "colour = blue\n"      // 4
+        "printer = lpt1\n"     // 5
+        "printer = file:\n"    // 6
+        "drive.C = /tmp\n"     // 7
+        "drive.1 = /tmp\n"     // 8
+        "just words\n"         // 9
+        "mouse = no\n",        // 10, good
+        err);
+    std::vector<std::string> lines;
+    std::istringstream in(err.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 9u) << err.str();
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("korvant.cfg:" + std::to_string(i + 1) + ": ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[3].find("colour"), std::string::npos);
+    const settings::Settings defaults;
+    EXPECT_EQ(s.scale, defaults.scale);
+    EXPECT_EQ(s.fullscreen, defaults.fullscreen);
+    EXPECT_EQ(s.printer, defaults.printer);
+    EXPECT_EQ(s.drives, defaults.drives);
+    EXPECT_FALSE(s.mouse);
+}
+
+TEST(Settings, LoadNamesTheFileAndToleratesItsAbsence) {
+    ktest::TempDir dir;
+    std::ostringstream err;
+    auto s = settings::load((dir / "korvant.cfg").string(), err);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(s.printer, "file:LPT1.OUT");
+    EXPECT_TRUE(s.mouse);
+
+    ktest::write_file(dir / "korvant.cfg", "scale = 2\nbogus\n");
+    s = settings::load((dir / "korvant.cfg").string(), err);
+    EXPECT_EQ(s.scale, 2);
+    EXPECT_EQ(err.str().rfind("korvant.cfg:2: ", 0), 0u) << err.str();
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Scenario tests of the main screen and main menu, driven through korvant-headless.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using ktest::run_headless;
+using ktest::TempDir;
+
+bool has(const std::vector<std::string>& lines, const std::string& what) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+}
+int bells(const std::vector<std::string>& log) { return static_cast<int>(std::count(log.begin(), log.end(), "bell")); }
+std::vector<std::string> text_at(const TempDir& d, const std::string& name) { return ktest::read_lines(d / name); }
+// A <text> token with an absolute path (the harness resolves paths from its own folder).
+std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
+
+TEST(MainMenu, StartWindowThenMainScreen) {
+    TempDir d;
+    auto r = run_headless(d.path(), T(d, "start.txt") + " ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(text_at(d, "start.txt"), "Bitte eine Taste drücken"));
+    ASSERT_GE(r.screen.size(), 2u);
+    // (The title row's black line along its bottom pixel row keeps it out of the screen text.)
+    EXPECT_EQ(r.screen[1].rfind("DATEI:", 0), 0u) << r.screen[1];
+    EXPECT_FALSE(has(r.screen, "Bitte eine Taste drücken"));
+    EXPECT_EQ(r.log.back(), "exit 0");
+}
+
+TEST(MainMenu, ExitQuestionAnswers) {
+    struct Case {
+        const char* script;
+        int status;
+        int bells;
+        bool ended;
+    };
+    const std::vector<Case> cases = {
+        {" ej", 0, 0, true},
+        {" EJ", 0, 0, true},
+        {" <Alt-X>j", 0, 0, true},
+        {" en", 0, 0, false},      // back to the menu, the script then runs out
+        {" ex<Esc>N", 0, 2, false},  // other keys ring the bell
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        auto r = run_headless(d.path(), c.script);
+        EXPECT_EQ(r.status, c.status) << c.script << r.err;
+        EXPECT_EQ(bells(r.log), c.bells) << c.script;
+        if (c.ended) {
+            // J clears the screen before the end; no work file stays behind.
+            EXPECT_FALSE(has(r.screen, "DATEI:")) << c.script;
+            EXPECT_TRUE(std::filesystem::is_empty(d.path())) << c.script;
+        } else {
+            EXPECT_TRUE(has(r.screen, "DATEI:")) << c.script;
+        }
+    }
+}
+
+TEST(MainMenu, SeasonCommandsRefuseWithoutASeason) {
+    for (const char* key : {"s", "S", "m", "a", "p", "f", "t", "d", "i"}) {
+        TempDir d;
+        auto r = run_headless(d.path(), std::string(" ") + key + T(d, "msg.txt"));
+        ASSERT_EQ(r.status, 0) << key << r.err;
+        const auto msg = text_at(d, "msg.txt");
+        ASSERT_EQ(msg.size(), 30u) << key;
+        EXPECT_EQ(msg[29], " Keine Staffeldatei im Speicher") << key;
+        EXPECT_EQ(bells(r.log), 1) << key;
+        // The message goes after its two seconds.
+        EXPECT_FALSE(has(r.screen, "Keine Staffeldatei")) << key;
+    }
+}
+
+TEST(MainMenu, OtherKeysAreIgnored) {
+    TempDir d;
+    auto r = run_headless(d.path(), " 19xyQ#<Tab><F9><Home><C-C>" + T(d, "a.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(bells(r.log), 0);
+    EXPECT_TRUE(has(text_at(d, "a.txt"), "DATEI:"));
+}
+
+TEST(MainMenu, F1ShowsTheKeyOverviewUntilAKey) {
+    TempDir d;
+    auto r = run_headless(d.path(), " <F1>" + T(d, "help.txt") + "x" + T(d, "after.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(text_at(d, "help.txt"), "Tasten im Hauptmenü"));
+    EXPECT_FALSE(has(text_at(d, "after.txt"), "Tasten im Hauptmenü"));
+}
+
+TEST(MainMenu, DriverWindowClosesOnlyOnItsKeys) {
+    for (const char* closer : {"<Esc>", "<F5>", "<F6>", "<F7>"}) {
+        TempDir d;
+        auto r = run_headless(d.path(), std::string(" r" + T(d, "open.txt") + "x<Enter><F1><Up>" + T(d, "still.txt")) + closer +
+                                            T(d, "closed.txt"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(has(text_at(d, "open.txt"), "Druckertreiber")) << closer;
+        EXPECT_TRUE(has(text_at(d, "still.txt"), "Druckertreiber")) << closer;
+        EXPECT_FALSE(has(text_at(d, "closed.txt"), "Druckertreiber")) << closer;
+    }
+}
+
+TEST(MainMenu, IconClicksActAsTheirLetters) {
+    TempDir d;
+    // Between two icons nothing happens; the exit door asks, J ends.
+    // Right and both buttons never give a key.
+    auto r = run_headless(d.path(), " <click 56 50><click 20 100><rclick 580 110><bclick 580 110>" + T(d, "a.txt") +
+                                        "<click 580 110>j");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(text_at(d, "a.txt"), "DATEI:"));
+    EXPECT_FALSE(has(r.screen, "DATEI:"));  // ended through the exit question
+
+    // The Spieltag icon refuses with the message and its bell, as S does.
+    TempDir d2;
+    auto r2 = run_headless(d2.path(), " <click 160 50>");
+    ASSERT_EQ(r2.status, 0);
+    EXPECT_EQ(bells(r2.log), 1);
+}
+
+TEST(MainMenu, HelpTextsPageByPage) {
+    TempDir d;
+    // C shows the character table on two pages, U the keyboard help on three; the screen comes back.
+    auto r = run_headless(d.path(), " c" + T(d, "c1.txt") + " " + T(d, "c2.txt") + " " + T(d, "back.txt") + "u   " + T(d, "u.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto c1 = text_at(d, "c1.txt"), c2 = text_at(d, "c2.txt");
+    ASSERT_EQ(c1.size(), 30u);
+    EXPECT_NE(c1, c2);
+    EXPECT_FALSE(has(c1, "DATEI:"));
+    EXPECT_TRUE(has(text_at(d, "back.txt"), "DATEI:"));
+    EXPECT_TRUE(has(text_at(d, "u.txt"), "DATEI:"));
+}
+
+// Start-up with a data file that is missing or short ends with its message and status 1.
+TEST(MainMenu, BadDataFilesEndStartUp) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"SSATZ17.SFT", std::string(100, 'x'), "Lesefehler"},
+        {"WINDAT.WD1", std::string(10, '\0'), "Fehler beim Lesen der Daten"},
+        {"icon1", "", ""},  // a short icon file is not detected: start-up goes on
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        ktest::write_file(d / c.file, c.bytes);  // the working folder's file wins
+        auto r = run_headless(d.path(), T(d, "msg.txt") + " ej");
+        if (!*c.message) {
+            EXPECT_EQ(r.status, 0) << c.file;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.file << r.err;
+        if (std::string(c.file) == "WINDAT.WD1") {
+            EXPECT_TRUE(has(text_at(d, "msg.txt"), c.message));
+        }
+        EXPECT_EQ(r.log.back(), "exit 1") << c.file;
+    }
+}
+
+}  // namespace

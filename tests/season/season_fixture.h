@@ -1,0 +1,135 @@
+// Test fixture of the season tests: a key-feeding backend, a temporary drive C: and season files built byte by byte.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/headless/screen_text.h"
+#include "season/auf_disk.h"
+#include "shell/auf_bdos.h"
+#include "shell/auf_in2.h"
+#include "shell/auf_inp.h"
+#include "support/harness.h"
+
+namespace stest {
+
+// Feeds the listed key words one at a time and records every message the program shows
+// (the message line at the moment it waits); running out of keys ends the test run.
+class KeyFeed : public plat::Backend {
+public:
+    std::deque<uint16_t> keys;
+    std::vector<std::string> messages;
+    int bells = 0;
+    void wait_key() override {
+        if (keys.empty()) throw plat::Terminate{99};
+        bios::kbd_put(keys.front());
+        keys.pop_front();
+    }
+    void wait_ms(int) override { messages.push_back(headless::screen_lines16()[29]); }
+    void bell() override { ++bells; }
+    void on_exit(int) override {}
+    bool said(const std::string& utf8) const {
+        for (const auto& m : messages)
+            if (m.find(utf8) != std::string::npos) return true;
+        return false;
+    }
+};
+
+constexpr uint16_t ext(int code) { return static_cast<uint16_t>(code << 8); }
+
+// Little-endian words and fixed-width texts for files built by hand.
+inline void put16(std::string& s, int v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+inline std::string field(const std::string& text, size_t width, char pad = ' ') {
+    std::string f = text;
+    f.resize(width - 1, pad);
+    f += '\0';
+    return f;
+}
+
+// A season file: version, title, counts, the names and the seven goal kinds.
+inline std::string stl_file(const std::string& title, int sptg, int splr, const std::vector<std::string>& names,
+                            const std::vector<std::string>& torarten) {
+    std::string s;
+    put16(s, 200);
+    s += field(title, 31, '\0');
+    put16(s, sptg);
+    put16(s, splr);
+    for (const auto& n : names) s += field(n, 21);
+    for (const auto& t : torarten) s += field(t, 16, '\0');
+    return s;
+}
+
+inline const std::vector<std::string> kTorarten = {"Schuss", "Freistoss", "Elfer", "Eigentor",
+                                                   "Kopfball", "Links", "Rechts"};
+
+class SeasonTest : public ::testing::Test {
+protected:
+    KeyFeed feed;
+    ktest::TempDir tmp;
+
+    void SetUp() override {
+        dos::reset_all();
+        dos::set_drive('C', tmp.str());
+        dos::setdisk(2);
+        plat::set_backend(&feed);
+        bios::kbd_clear();
+        int d = 0, m = 0;
+        gfx::initgraph(d, m, "");
+        chset = bios::font8x16();
+        h_memory();
+        for (auto* l : {&adr_ptr1, &adr_ptr2, &termin_ptr}) l->assign(3792, ' ');
+        ins_flag = 0;
+        aufstlg_bytes();
+        stflname.fill(0);
+        anzsplr = anzsptg = 0;
+        stfl_flag = 0;
+        del_aufstlg();
+        del_aufstlg_daten();
+    }
+    void TearDown() override {
+        plat::set_backend(nullptr);
+        dos::reset_all();
+    }
+
+    void type(const std::string& s) {
+        for (unsigned char c : s) feed.keys.push_back(c);
+    }
+    void press(uint16_t w) { feed.keys.push_back(w); }
+
+    std::string host(const std::string& name) const { return (tmp / name).string(); }
+    void write(const std::string& name, const std::string& bytes) const { ktest::write_file(tmp / name, bytes); }
+    std::string read(const std::string& name) const {
+        auto b = ktest::read_bytes(tmp / name);
+        return std::string(b.begin(), b.end());
+    }
+    std::vector<std::string> screen() const { return headless::screen_lines16(); }
+
+    // Three players, two lineups: the season most tests start from.
+    void load_sample() {
+        write("SAISON.STL", stl_file("Saison 1990/91", 2, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
+        write("SAISON.AUF", "");
+        ASSERT_EQ(load_stfl_path("saison"), 1);
+    }
+
+    bool season_cleared() const {
+        for (const auto& s : splrinh)
+            for (char c : s.feld)
+                if (c != ' ') return false;
+        for (char c : stflb_v)
+            if (c != 0) return false;
+        return anzsplr == 0 && anzsptg == 0;
+    }
+};
+
+}  // namespace stest

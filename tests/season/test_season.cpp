@@ -1,0 +1,435 @@
+// Unit tests of the season and lineup files: record layouts, loading, refusals, rewriting and appending, the address file.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "office/auf_tel.h"
+#include "season/season_fixture.h"
+#include "shell/auf_ext1.h"
+
+using namespace stest;
+
+namespace {
+
+std::string lineup_record(int index_word = 14) {
+    std::string r(137, '\0');
+    std::memcpy(&r[0], "1. Spieltag   ", 14);
+    std::memcpy(&r[37], "SV Musterdorf       ", 20);
+    for (int k = 0; k < 17; ++k) {
+        const int nr = k < 3 ? k : 0xFFFF;
+        r[79 + 2 * k] = static_cast<char>(nr & 0xFF);
+        r[80 + 2 * k] = static_cast<char>(nr >> 8);
+    }
+    std::memcpy(&r[113], "60 ", 3);
+    put16(r, index_word);
+    for (int k = 0; k < 15; ++k) {
+        std::string e(14, '\0');
+        e[0] = e[1] = e[12] = e[13] = '\xFF';
+        if (k == 0) {
+            e[0] = 2, e[1] = 0;    // Schulz
+            e[12] = 4, e[13] = 0;  // Kopfball
+            std::memcpy(&e[8], "17 ", 3);
+        }
+        r += e;
+    }
+    r += field("Regen", 66, '\0') + std::string(132, '\0');
+    return r;
+}
+
+}  // namespace
+
+TEST_F(SeasonTest, RecordSizesAndAClearedLineup) {
+    EXPECT_EQ(bytes_pr_aufstlg, 547);
+    del_aufstlg_daten();
+    const auto* b = reinterpret_cast<const uint8_t*>(&aufstlg_inh);
+    for (int k = 0; k < 137; ++k) EXPECT_EQ(b[k], (k >= 79 && k < 113) ? 0xFF : 0) << k;
+    for (const auto& e : torsch_inh) {
+        EXPECT_EQ(e.tor_sch, -1);
+        EXPECT_EQ(e.torart, -1);
+        EXPECT_EQ(e.in_minute[0], 0);
+    }
+    EXPECT_EQ(std::string(torart_v[1].data()), "Freisto\xE1");
+}
+
+TEST_F(SeasonTest, LoadsASeasonFileBuiltByteByByte) {
+    write("SAISON.STL", stl_file("Kreisliga 1990/91", 2, 3, {"Meier Hans", "Huber", "Schulz"}, kTorarten));
+    std::string adr(3792, 'a');
+    adr += std::string(3792, 'b') + std::string(3792, 't');
+    write("SAISON.ADR", adr);
+
+    // Another extension and lower case still open the season file of that base name.
+    ASSERT_EQ(load_stfl_path("saison.dat"), 1);
+    EXPECT_EQ(stfl_flag, 1);
+    EXPECT_STREQ(stflname.data(), "C:\\SAISON.STL");
+    EXPECT_STREQ(stfldrive.data(), "C:");
+    EXPECT_STREQ(stfldir.data(), "\\");
+    EXPECT_EQ(alt_version_nr, 200);
+    EXPECT_STREQ(stflb_v.data(), "Kreisliga 1990/91");
+    EXPECT_EQ(anzsptg, 2);
+    EXPECT_EQ(anzsplr, 3);
+    EXPECT_EQ(std::string(splrinh[0].feld.data(), 21), field("Meier Hans", 21));
+    EXPECT_EQ(std::string(splrinh[3].feld.data(), 21), std::string(21, ' '));
+    EXPECT_STREQ(torart_v[2].data(), "Elfer");
+    EXPECT_EQ(adr_ptr1[0], 'a');
+    EXPECT_EQ(adr_ptr2[3791], 'b');
+    EXPECT_EQ(termin_ptr[0], 't');
+
+    const auto s = screen();
+    EXPECT_EQ(s[1].substr(7), "C:\\SAISON.STL");
+    EXPECT_EQ(s[10].substr(11, 17), "Kreisliga 1990/91");
+    EXPECT_EQ(s[10].substr(59), "Meier Hans");
+    EXPECT_EQ(s[12].substr(59), "Schulz");
+}
+
+TEST_F(SeasonTest, CompletesThePathAsTyped) {
+    std::filesystem::create_directories(tmp / "LIGA" / "SAISON90" / "KREIS123");
+    const std::string stl = stl_file("T", 0, 0, {}, kTorarten);
+    write("LIGA/A.STL", stl);
+    write("LIGA/SAISON90/KREIS123/B.STL", stl);
+    write("C.STL", stl);
+    ASSERT_TRUE(dos::chdir("\\LIGA"));
+    struct Case {
+        const char* typed;
+        const char* name;
+        const char* row1;
+    };
+    const Case cases[] = {
+        {"a", "C:\\LIGA\\A.STL", "C:\\LIGA\\A.STL"},       // current drive and directory
+        {"C:a.stl", "C:A.STL", "C:A.STL"},                 // a drive alone gets no directory
+        {"\\c", "C:\\C.STL", "C:\\C.STL"},                 // a directory gets the drive
+        {"\\liga\\saison90\\kreis123\\b.x", "C:\\LIGA\\SAISON90\\KREIS123\\B.STL", "B.STL"},  // 30 or more: base name
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load_stfl_path(c.typed), 1) << c.typed;
+        EXPECT_STREQ(stflname.data(), c.name);
+        EXPECT_EQ(screen()[1].substr(7), c.row1) << c.typed;
+    }
+    EXPECT_STREQ(stfldir.data(), "\\LIGA\\SAISON90\\KREIS123\\");
+}
+
+TEST_F(SeasonTest, RefusesBrokenSeasonFilesAndLeavesTheSeasonCleared) {
+    const std::vector<std::string> three = {"Meier", "Huber", "Schulz"};
+    const std::string good = stl_file("Gut", 1, 3, three, kTorarten);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"0 bytes", "", "Ungültiges Format"},
+        {"header cut", good.substr(0, 30), "Ungültiges Format"},
+        {"names cut", good.substr(0, 37 + 50), "Ungültiges Format"},
+        {"goal kinds cut", good.substr(0, good.size() - 1), "Ungültiges Format"},
+        {"player count -1", stl_file("X", 0, -1, {}, kTorarten), "Ungültiges Format"},
+        {"player count 41", stl_file("X", 0, 41, std::vector<std::string>(41, "N"), kTorarten), "Ungültiges Format"},
+        {"player count 30000", stl_file("X", 0, 30000, three, kTorarten), "Ungültiges Format"},
+        {"lineup count 51", stl_file("X", 51, 3, three, kTorarten), "Ungültiges Format"},
+        {"lineup count -1", stl_file("X", -1, 3, three, kTorarten), "Ungültiges Format"},
+    };
+    for (const Case& c : cases) {
+        load_sample();
+        adr_ptr1.assign(3792, 'q');
+        write("BAD.STL", c.bytes);
+        write("BAD.ADR", std::string(11376, 'z'));
+        feed.messages.clear();
+        EXPECT_EQ(load_stfl_path("BAD.STL"), 0) << c.what;
+        EXPECT_TRUE(feed.said(c.message)) << c.what;
+        EXPECT_TRUE(season_cleared()) << c.what;
+        EXPECT_EQ(stflname[0], 0) << c.what;
+        EXPECT_EQ(adr_ptr1[0], 'q') << c.what;  // the address file is not read
+        EXPECT_EQ(read("BAD.STL"), c.bytes) << c.what;
+        EXPECT_EQ(screen()[10].size(), 0u) << c.what;  // title and squad list blank
+    }
+
+    feed.messages.clear();
+    EXPECT_EQ(load_stfl_path("NONE"), 0);
+    EXPECT_TRUE(feed.said("Datei nicht gefunden"));
+    feed.messages.clear();
+    EXPECT_EQ(load_stfl_path(""), 0);
+    EXPECT_TRUE(feed.said("Kein Dateiname"));
+}
+
+TEST_F(SeasonTest, ZeroPlayersLoadWithABlankSquadList) {
+    write("LEER.STL", stl_file("Leer", 0, 0, {}, kTorarten));
+    ASSERT_EQ(load_stfl_path("LEER"), 1);
+    EXPECT_EQ(anzsplr, 0);
+    EXPECT_EQ(screen()[10].size(), 15u);  // only the title
+}
+
+TEST_F(SeasonTest, ReadsLineupsAndRefusesRecordsThatDoNotFit) {
+    load_sample();
+    std::string auf = lineup_record() + lineup_record();
+    auf[547 + 37] = 'X';
+    write("SAISON.AUF", auf);
+
+    ASSERT_EQ(load_ausw_aufstlg(1), 1);
+    EXPECT_EQ(aufstlg_inh.mannr1[0], 'X');
+    EXPECT_EQ(aufstlg_inh.splnr[2], 2);
+    EXPECT_EQ(aufstlg_inh.splnr[3], 0xFFFF);
+    EXPECT_EQ(torsch_inh[0].torart, 4);
+    EXPECT_STREQ(bem_v[0].data(), "Regen");
+    const auto s = screen();
+    EXPECT_EQ(s[11].substr(11, 14), "1. Spieltag   ");
+    EXPECT_EQ(s[17].substr(7, 5), "Meier");
+    EXPECT_EQ(s[19].substr(7, 6), "Schulz");
+    EXPECT_EQ(s[20].size(), 0u);  // an empty place shows nothing
+    EXPECT_EQ(s[17].substr(54, 2), "60");
+
+    ASSERT_EQ(load_splr_aufstlg(0), 1);
+    EXPECT_EQ(splr_einstz_torsch[0].tor_sch, 2);
+    EXPECT_EQ(splr_einstz_inh.minute1[0], '6');
+
+    struct Case {
+        const char* what;
+        std::string record;
+    };
+    auto with = [](size_t off, std::string bytes) {
+        std::string r = lineup_record();
+        r.replace(off, bytes.size(), bytes);
+        return r;
+    };
+    const std::vector<Case> cases = {
+        {"index word 13", lineup_record(13)},
+        {"index word 15", lineup_record(15)},
+        {"index word -1", lineup_record(-1)},
+        {"record cut in the scorers", lineup_record().substr(0, 300)},
+        {"player number 40", with(79, std::string("\x28\x00", 2))},
+        {"scorer 40", with(139, std::string("\x28\x00", 2))},
+        {"goal kind 7", with(139 + 12, std::string("\x07\x00", 2))},
+    };
+    for (const Case& c : cases) {
+        write("SAISON.AUF", lineup_record() + c.record);
+        ASSERT_EQ(load_ausw_aufstlg(0), 1);
+        feed.messages.clear();
+        EXPECT_EQ(load_ausw_aufstlg(1), 0) << c.what;
+        EXPECT_TRUE(feed.said("Ungültiges Format")) << c.what;
+        EXPECT_EQ(aufstlg_inh.splnr[0], 0xFFFF) << c.what;   // current lineup cleared
+        EXPECT_EQ(aufstlg_inh.spielbez_v[0], 0) << c.what;
+        EXPECT_EQ(torsch_inh[0].tor_sch, -1) << c.what;
+        EXPECT_EQ(max_torsch_eingnr, 14) << c.what;
+        EXPECT_EQ(screen()[11].substr(0, 40), std::string(40, ' ')) << c.what;
+
+        ASSERT_EQ(load_splr_aufstlg(0), 1);
+        EXPECT_EQ(load_splr_aufstlg(1), 0) << c.what;
+        EXPECT_EQ(splr_einstz_torsch[0].tor_sch, 2) << c.what;  // statistics buffer untouched
+        EXPECT_EQ(read("SAISON.AUF"), lineup_record() + c.record) << c.what;
+    }
+
+    // A record cut in its remarks still serves the statistics, which do not read them.
+    write("SAISON.AUF", lineup_record() + lineup_record().substr(0, 546));
+    EXPECT_EQ(load_ausw_aufstlg(1), 0);
+    EXPECT_EQ(load_splr_aufstlg(1), 1);
+
+    std::filesystem::remove(tmp / "SAISON.AUF");
+    feed.messages.clear();
+    EXPECT_EQ(load_splr_aufstlg(0), 0);
+    EXPECT_TRUE(feed.said("Datei nicht gefunden"));
+}
+
+TEST_F(SeasonTest, RewritesTheSeasonFileWholeOrNotAtAll) {
+    load_sample();
+    std::memcpy(splrinh[3].feld.data(), field("Neu", 21).data(), 21);
+    anzsplr = 4;
+    ASSERT_EQ(s_dat_stfl(), 1);
+    const std::string expect =
+        stl_file("Saison 1990/91", 2, 4, {"Meier", "Huber", "Schulz", "Neu"}, kTorarten);
+    EXPECT_EQ(read("SAISON.STL").size(), 149u + 21 * 4);
+    EXPECT_EQ(read("SAISON.STL"), expect);
+
+    // A disk too full for the new file leaves the old one as it was.
+    anzsplr = 5;
+    std::memcpy(splrinh[4].feld.data(), "Fuenf               ", 20);
+    dos::simulate_free(2, 100);
+    feed.messages.clear();
+    EXPECT_EQ(s_dat_stfl(), 0);
+    EXPECT_TRUE(feed.said("Ungenügend Speicherplatz"));
+    EXPECT_EQ(read("SAISON.STL"), expect);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 2);  // no temporary left
+}
+
+TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
+    load_sample();
+    const std::string old = read("SAISON.STL");
+    std::filesystem::permissions(tmp / "SAISON.STL", std::filesystem::perms::owner_read);
+    anzsplr = 1;
+    feed.messages.clear();
+    EXPECT_EQ(s_dat_stfl(), 0);
+    EXPECT_TRUE(feed.messages.empty());  // a file that cannot be created is not reported
+    std::filesystem::permissions(tmp / "SAISON.STL", std::filesystem::perms::owner_all);
+    EXPECT_EQ(read("SAISON.STL"), old);
+}
+
+TEST_F(SeasonTest, ARewriteInAReadOnlyFolderFailsWithoutHarm) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    load_sample();
+    const std::string old = read("SAISON.STL");
+    std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    anzsplr = 1;
+    EXPECT_EQ(s_dat_stfl(), 0);
+    std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(read("SAISON.STL"), old);
+}
+
+TEST_F(SeasonTest, AppendsALineupAndWritesTheCountInPlace) {
+    load_sample();
+    write("SAISON.AUF", lineup_record() + lineup_record());
+    const std::string stl_before = read("SAISON.STL");
+
+    del_aufstlg_daten();
+    std::memcpy(aufstlg_inh.spielbez_v.data(), "3. Spieltag   ", 15);
+    aufstlg_inh.splnr[0] = 1;
+    torsch_inh[14].tor_sch = 1;
+    std::memcpy(bem_v[2].data(), "Ende", 5);
+    ++anzsptg;
+    save_new_aufstlg();
+    EXPECT_EQ(anzsptg, 3);
+    const std::string auf = read("SAISON.AUF");
+    ASSERT_EQ(auf.size(), 3u * 547);
+    EXPECT_EQ(auf.substr(0, 1094), lineup_record() + lineup_record());
+    const std::string rec = auf.substr(1094);
+    EXPECT_EQ(rec.substr(0, 15), std::string("3. Spieltag   \0", 15));
+    EXPECT_EQ(rec.substr(79, 4), std::string("\x01\x00\xFF\xFF", 4));
+    EXPECT_EQ(rec.substr(137, 2), std::string("\x0E\x00", 2));
+    EXPECT_EQ(rec.substr(139 + 14 * 14, 2), std::string("\x01\x00", 2));
+    EXPECT_EQ(rec.substr(349 + 132, 5), std::string("Ende\0", 5));
+    std::string stl = stl_before;
+    stl[33] = 3;
+    EXPECT_EQ(read("SAISON.STL"), stl);
+
+    // Loading again sees the new lineup.
+    ASSERT_EQ(load_stfl_path("SAISON"), 1);
+    EXPECT_EQ(anzsptg, 3);
+    ASSERT_EQ(load_ausw_aufstlg(2), 1);
+    EXPECT_EQ(aufstlg_inh.splnr[0], 1);
+}
+
+TEST_F(SeasonTest, AFailedAppendRestoresTheCountAndTheFiles) {
+    load_sample();
+    write("SAISON.AUF", lineup_record() + lineup_record());
+    const std::string auf = read("SAISON.AUF"), stl = read("SAISON.STL");
+    struct Case {
+        const char* what;
+        long long free;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"546 bytes free", 546, "Nicht mehr genügend Speicherplatz frei"},
+        {"no space at all", 0, "Nicht mehr genügend Speicherplatz frei"},
+    };
+    for (const Case& c : cases) {
+        dos::simulate_free(2, c.free);
+        feed.messages.clear();
+        ++anzsptg;
+        save_new_aufstlg();
+        EXPECT_EQ(anzsptg, 2) << c.what;
+        EXPECT_TRUE(feed.said(c.message)) << c.what;
+        EXPECT_EQ(read("SAISON.AUF"), auf) << c.what;
+        EXPECT_EQ(read("SAISON.STL"), stl) << c.what;
+    }
+
+    std::filesystem::rename(tmp / "SAISON.AUF", tmp / "AUF.BAK");
+    dos::simulate_free(2, -1);
+    feed.messages.clear();
+    ++anzsptg;
+    save_new_aufstlg();
+    EXPECT_EQ(anzsptg, 2);
+    EXPECT_TRUE(feed.said("Datei nicht gefunden"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "SAISON.AUF"));
+    std::filesystem::rename(tmp / "AUF.BAK", tmp / "SAISON.AUF");
+
+    // Exactly 547 bytes free still take the lineup, at the place the failed ones were meant for.
+    dos::simulate_free(2, 547);
+    ++anzsptg;
+    save_new_aufstlg();
+    EXPECT_EQ(anzsptg, 3);
+    EXPECT_EQ(read("SAISON.AUF").size(), 3u * 547);
+    EXPECT_EQ(read("SAISON.STL")[33], 3);
+
+    // A 51st lineup is never written: the season file could not be loaded any more.
+    dos::simulate_free(2, -1);
+    anzsptg = 51;
+    save_new_aufstlg();
+    EXPECT_EQ(anzsptg, 50);
+    EXPECT_EQ(read("SAISON.AUF").size(), 3u * 547);
+
+    // A lineup file shorter than the count says is not written into.
+    write("SAISON.AUF", lineup_record());
+    feed.messages.clear();
+    anzsptg = 4;
+    save_new_aufstlg();
+    EXPECT_EQ(anzsptg, 3);
+    EXPECT_TRUE(feed.said("Ungültiges Format"));
+    EXPECT_EQ(read("SAISON.AUF").size(), 547u);
+
+    // An invalid drive.
+    std::strcpy(stflname.data(), "Q:\\SAISON.STL");
+    feed.messages.clear();
+    anzsptg = 4;
+    save_new_aufstlg();
+    EXPECT_EQ(anzsptg, 3);
+    EXPECT_TRUE(feed.said("Laufwerk-Fehler"));
+}
+
+TEST_F(SeasonTest, DiskFreeReportsBytesOrAnInvalidDrive) {
+    long frei = -5;
+    dos::simulate_free(2, 12345);
+    EXPECT_EQ(diskfree(&frei, 2), 0);
+    EXPECT_EQ(frei, 12345);
+    EXPECT_EQ(diskfree(&frei, 16), -1);
+}
+
+TEST_F(SeasonTest, AddressFileRoundTripAndFailures) {
+    load_sample();
+    for (int k = 0; k < 3792; ++k) {
+        adr_ptr1[k] = static_cast<uint8_t>('A' + k % 26);
+        adr_ptr2[k] = static_cast<uint8_t>('0' + k % 10);
+        termin_ptr[k] = static_cast<uint8_t>(k % 256);
+    }
+    save_adressen();
+    const std::string adr = read("SAISON.ADR");
+    ASSERT_EQ(adr.size(), 11376u);
+    EXPECT_EQ(adr.substr(0, 3792), std::string(adr_ptr1.begin(), adr_ptr1.end()));
+    EXPECT_EQ(adr.substr(3792, 3792), std::string(adr_ptr2.begin(), adr_ptr2.end()));
+    EXPECT_EQ(adr.substr(7584), std::string(termin_ptr.begin(), termin_ptr.end()));
+
+    // A full disk leaves the old address file.
+    adr_ptr1[0] = '#';
+    dos::simulate_free(2, 5000);
+    feed.messages.clear();
+    save_adressen();
+    EXPECT_TRUE(feed.said("Ungenügend Speicherplatz"));
+    EXPECT_EQ(read("SAISON.ADR"), adr);
+    dos::simulate_free(2, -1);
+
+    // A short file fills what it holds; the rest keeps its content.
+    write("SAISON.ADR", std::string(3792, 'x') + std::string(100, 'y'));
+    load_adressen();
+    EXPECT_EQ(adr_ptr1[3791], 'x');
+    EXPECT_EQ(adr_ptr2[99], 'y');
+    EXPECT_EQ(adr_ptr2[100], '0');
+    EXPECT_EQ(termin_ptr[5], 5);
+
+    // No address file: nothing changes, nothing is said.
+    std::filesystem::remove(tmp / "SAISON.ADR");
+    feed.messages.clear();
+    load_adressen();
+    EXPECT_TRUE(feed.messages.empty());
+    EXPECT_EQ(adr_ptr1[0], 'x');
+}
+
+TEST_F(SeasonTest, SquadListScrollsBothWays) {
+    for (int k = 0; k < 40; ++k) {
+        const std::string n = "Spieler " + std::to_string(k);
+        std::memcpy(splrinh[k].feld.data(), field(n, 21).data(), 21);
+    }
+    scroll_bsup(10, 27, 59, 78, 25);
+    auto s = screen();
+    EXPECT_EQ(s[27].substr(59), "Spieler 25");
+    EXPECT_EQ(s[10].substr(59), "Spieler 8");
+    scroll_bsdn(10, 27, 59, 78, 30);
+    s = screen();
+    EXPECT_EQ(s[10].substr(59), "Spieler 30");
+    EXPECT_EQ(s[19].substr(59), "Spieler 39");
+    EXPECT_EQ(s[20].size(), 0u);  // past the last slot nothing is written
+}

@@ -1,0 +1,58 @@
+// Helpers shared by the tests: temporary folders, whole-file reads and writes, running korvant-headless.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ktest {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<uint8_t> read_bytes(const std::filesystem::path& p);  // empty when missing
+std::string read_text(const std::filesystem::path& p);
+// Lines without their line feeds.
+std::vector<std::string> read_lines(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, std::string_view bytes);
+void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
+
+struct RunResult {
+    int status = -1;                  // exit status; 128 + signal when killed
+    std::string out, err;             // standard output and error
+    std::vector<std::string> screen;  // the 8 x 16 screen text at the end (30 lines)
+    std::vector<std::string> log;     // the log: "bell" lines, then "exit N"
+    std::filesystem::path shot;       // the PNG at the end, when asked for (lives in a folder of its own)
+    std::string script_path;          // the key script as written, for messages
+};
+
+struct RunOptions {
+    std::vector<std::string> extra_args;  // further options, such as --date or --printer-out
+    bool shot = false;                    // also write the screen as PNG
+    int timeout_s = 120;                  // the run is killed after this
+};
+
+// Runs korvant-headless with --dir dir and the script (written to a file), collecting the
+// screen text, the log and the outputs.
+RunResult run_headless(const std::filesystem::path& dir, std::string_view script, const RunOptions& opt = {});
+RunResult run_headless(const std::filesystem::path& dir, std::string_view script,
+                       const std::vector<std::string>& extra_args);
+
+// Runs korvant-headless with exactly these arguments (no --dir, no outputs added).
+RunResult run_headless_raw(const std::vector<std::string>& args, int timeout_s = 120);
+
+}  // namespace ktest
