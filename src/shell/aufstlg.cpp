@@ -13,6 +13,7 @@
 #include "platform/timer.h"
 #include "print/auf_drck.h"
 #include "season/auf_disk.h"
+#include "season/auf_stfl.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
 #include "shell/auf_in2.h"
@@ -55,7 +56,7 @@ void menu_pointer_setup() {
 void clear_prompt() { wr_char(mldg_zl, 1, 219, color15, 60); }
 
 // Shows a question on the message line and waits for one of the two letters (either case).
-[[maybe_unused]] char ask_two(const char* question, char a, char b) {
+char ask_two(const char* question, char a, char b) {
     clear_prompt();
     wr_str(mldg_zl, 1, 79, color0, question);
     int code = 0;
@@ -124,6 +125,9 @@ void main_screen() {
     gfx::setcolor(color0);
     gfx::line(0, 144, 639, 144);
     gfx::line(0, 463, 639, 463);
+
+    del_aufstlg();
+    aufstlg_bytes();
 }
 
 namespace {
@@ -135,6 +139,25 @@ struct menu_cmd {
     void (*run)();
 };
 
+// L: with a season loaded, ask first; "OK" for a second while a season is loaded afterwards.
+void cmd_laden() {
+    if (stfl_flag != 1 || ask_two("Neue Staffeldatei laden ? (J/N)", 'J', 'N') == 'J') load_stfl_datei();
+    if (stfl_flag == 1) {
+        wr_str(mldg_zl, 1, 79, color0, "OK");
+        timer::delay(1000);
+        wr_char(mldg_zl, 1, 219, color15, 2);
+    }
+}
+
+void cmd_erstellen() {
+    if (stfl_flag != 1 || ask_two("Neue Staffeldatei erstellen ? (J/N)", 'J', 'N') == 'J') neue_stfldatei();
+}
+
+void cmd_spielernamen() { neue_splr(splrinh); }
+
+// A: players' addresses or other addresses; the address book takes the answer.
+void cmd_adressen() { ask_two("(A) Adressen Spieler oder (B) Sonstige Adressen", 'A', 'B'); }
+
 void cmd_tastatur() { h_text(3); }
 void cmd_ascii() { h_text(2); }
 
@@ -143,11 +166,11 @@ void cmd_drucken() {
 }
 
 constexpr std::array<menu_cmd, 18> menu_cmds = {{
-    {'L', false, nullptr},
-    {'N', false, nullptr},
+    {'L', false, cmd_laden},
+    {'N', false, cmd_erstellen},
     {'S', true, nullptr},
-    {'M', true, nullptr},
-    {'A', true, nullptr},
+    {'M', true, cmd_spielernamen},
+    {'A', true, cmd_adressen},
     {'P', true, nullptr},
     {'F', true, nullptr},
     {'T', true, nullptr},

@@ -164,3 +164,36 @@ TEST(MainMenu, BadDataFilesEndStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Creates a season of three players in dir through the N command; the script then goes on.
+const std::string make_season = " nAnna Alt<Enter>Bert Berg<Enter>Carl Cord<F5>jTestsaison 2026<Enter>j<F5>test<Enter>";
+
+TEST(MainMenu, QuestionsBeforeReplacingALoadedSeason) {
+    TempDir d;
+    // L with a season loaded asks; Esc and other keys do nothing there, N keeps the season, and
+    // "OK" is still shown because a season is loaded.
+    auto r = run_headless(d.path(), make_season + "l" + T(d, "ask.txt") + "<Esc>x" + T(d, "still.txt") + "n" +
+                                        T(d, "ok.txt") + "n" + T(d, "ask2.txt") + "N");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(text_at(d, "ask.txt")[29], " Neue Staffeldatei laden ? (J/N)");
+    EXPECT_EQ(text_at(d, "still.txt")[29], " Neue Staffeldatei laden ? (J/N)");
+    EXPECT_EQ(text_at(d, "ok.txt")[29], " OK");
+    EXPECT_EQ(text_at(d, "ask2.txt")[29], " Neue Staffeldatei erstellen ? (J/N)");
+    EXPECT_EQ(r.screen[1], "DATEI: C:\\TEST.STL");
+    EXPECT_EQ(r.screen[29], "");
+    EXPECT_EQ(bells(r.log), 1);  // the "Geben Sie den Dateinamen …" message of the creation
+}
+
+TEST(MainMenu, AddressQuestionTakesOnlyAOrB) {
+    TempDir d;
+    auto r = run_headless(d.path(), make_season + "a" + T(d, "ask.txt") + "<Esc>j" + T(d, "still.txt") + "b" +
+                                        T(d, "done.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(text_at(d, "ask.txt")[29], " (A) Adressen Spieler oder (B) Sonstige Adressen");
+    EXPECT_EQ(text_at(d, "still.txt")[29], " (A) Adressen Spieler oder (B) Sonstige Adressen");
+    EXPECT_EQ(text_at(d, "done.txt")[29], "");
+}
+
+}  // namespace
