@@ -1,5 +1,10 @@
 // Benchmarks of the program's hot paths, run on demand: start-up, the main screen, text, windows.
 #include <chrono>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <string>
 
@@ -8,7 +13,10 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/sdl/sdl_backend.h"
+#include "season/auf_disk.h"
 #include "shell/auf_bdos.h"
+#include "shell/auf_ext1.h"
 #include "shell/auf_in2.h"
 #include "shell/aufstlg.h"
 #include "shell/program.h"
@@ -92,5 +100,91 @@ int main(int argc, char** argv) {
                VWOPEN(window36, wtxt36);
                VWCLOSE(window36);
            }), 0.5);
+
+    // A season of 40 players and 50 lineups: load it, draw it, read and draw its last lineup.
+    namespace fs = std::filesystem;
+    const fs::path sdir = fs::path(dir) / "BENCH";
+    fs::create_directories(sdir);
+    {
+        std::string stl;
+        auto put16 = [&](int v) { stl += static_cast<char>(v & 0xFF); stl += static_cast<char>((v >> 8) & 0xFF); };
+        put16(200);
+        std::string title = "Benchmark-Saison";
+        title.resize(31, '\0');
+        stl += title;
+        put16(50);
+        put16(40);
+        for (int i = 0; i < 40; ++i) {
+            std::string n = "Spieler " + std::to_string(i + 1);
+            n.resize(20, ' ');
+            stl += n + '\0';
+        }
+        for (int k = 0; k < 7; ++k) stl += std::string("Torart") + std::string(10, '\0');
+        std::ofstream(sdir / "SAISON.STL", std::ios::binary) << stl;
+        aufstlg_record rec{};
+        std::memset(static_cast<void*>(&rec), ' ', sizeof rec);
+        for (int p = 0; p < 17; ++p) rec.aufstlg.splnr[p] = static_cast<uint16_t>(p < 11 ? p : 0xFFFF);
+        rec.torsch_index = 14;
+        for (auto& t : rec.torsch) {
+            t.tor_sch = -1;
+            t.torart = -1;
+        }
+        std::ofstream auf(sdir / "SAISON.AUF", std::ios::binary);
+        for (int i = 0; i < 50; ++i) auf.write(reinterpret_cast<const char*>(&rec), sizeof rec);
+    }
+    report("loading a season of 40 players and 50 lineups and drawing it", best_of(50, [] {
+               load_stfl_path("C:\\BENCH\\SAISON.STL");
+               load_ausw_aufstlg(49);
+           }), 5);
+    if (anzsptg != 50 || anzsplr != 40) std::printf("  (the benchmark season did not load: %d lineups, %d players)\n", anzsptg, anzsplr);
+
+    // A picker over 500 season files: from the call until it waits in its path field.
+    const fs::path pdir = fs::path(dir) / "VIELE";
+    fs::create_directories(pdir);
+    for (int i = 0; i < 500; ++i) std::ofstream(pdir / ("S" + std::to_string(10000 + (i * 7919) % 500) + ".STL")) << "x";
+    report("building and sorting a picker list of 500 names", best_of(20, [&] {
+               stop.waits_left = 1;
+               dos::chdir("C:\\VIELE");
+               first_dat_dir();
+               std::array<char, 80> name{};
+               try {
+                   datei_ausw(name.data(), 0);
+               } catch (const plat::Terminate&) {
+               }
+               VWCLOSE(window43);
+               dos::chdir("C:\\");
+           }), 20);
+
+    // The real window: a host key press to the changed frame presented. Each presented frame
+    // queues the next key (F1 and Esc in turn open and close the key overview).
+    std::string why;
+    auto win = sdl::SdlBackend::create(1, false, why);
+    if (!win) {
+        std::printf("%-58s skipped: %s\n", "SDL: key press to the changed frame presented", why.c_str());
+        return 0;
+    }
+    plat::set_backend(win.get());
+    static std::vector<double> lat;
+    static clk::time_point pushed{};
+    static bool pending = false;
+    static int n = 0;
+    sdl::set_present_hook([] {
+        if (pending) lat.push_back(ms_since(pushed));
+        if (lat.size() >= 200) throw plat::Terminate{0};
+        pending = true;
+        pushed = clk::now();
+        sdl::push_key(n++ % 2 == 0 ? sdl::TestKey::f1 : sdl::TestKey::esc);
+    });
+    try {
+        prog_main();
+    } catch (const plat::Terminate&) {
+    }
+    sdl::set_present_hook(nullptr);
+    std::sort(lat.begin(), lat.end());
+    if (!lat.empty()) {
+        std::printf("%-58s median %.3f ms, worst %.3f ms over %zu keys (target: one refresh, 16.7 ms)\n",
+                    "SDL: key press to the changed frame presented", lat[lat.size() / 2], lat.back(), lat.size());
+    }
+    plat::set_backend(&stop);
     return 0;
 }

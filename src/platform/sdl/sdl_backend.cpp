@@ -35,7 +35,23 @@ constexpr std::array<uint8_t, 26> alt_letter = {
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
 };
 
+void (*present_hook)() = nullptr;
+
 }  // namespace
+
+void set_present_hook(void (*hook)()) { present_hook = hook; }
+
+void push_key(TestKey k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = k == TestKey::f1 ? SDL_SCANCODE_F1 : SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = k == TestKey::f1 ? SDLK_F1 : SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
 
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
@@ -101,6 +117,7 @@ struct SdlBackend::Impl {
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
         SDL_RenderPresent(renderer);
+        if (present_hook) present_hook();
     }
 
     void put(uint16_t key) { bios::kbd_put(key); }

@@ -29,4 +29,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Called after every frame presented (the benchmark measures key-to-screen latency with it).
+void set_present_hook(void (*hook)());
+// Queues a key press and release as the host delivers them (for the benchmark).
+enum class TestKey { f1, esc };
+void push_key(TestKey k);
+
 }  // namespace sdl

@@ -1,0 +1,130 @@
+// Scenario tests of season files through korvant-headless: creating a season byte for byte, and the file picker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using ktest::run_headless;
+using ktest::TempDir;
+
+std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
+std::vector<std::string> text_at(const TempDir& d, const std::string& name) { return ktest::read_lines(d / name); }
+
+bool shows(const std::string& line, const std::string& what) { return line.find(what) != std::string::npos; }
+
+void put16(std::string& s, int v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+std::string padded(std::string text, size_t width, char pad) {
+    text.resize(width, pad);
+    return text;
+}
+
+const std::string make_season = " nAnna Alt<Enter>Bert Berg<Enter>Carl Cord<F5>jTestsaison 2026<Enter>j<F5>test<Enter>";
+
+TEST(Seasons, CreatingASeasonWritesItsFilesByteForByte) {
+    TempDir d;
+    auto r = run_headless(d.path(), make_season);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::string want;
+    put16(want, 200);
+    want += padded("Testsaison 2026", 31, '\0');
+    put16(want, 0);  // lineups
+    put16(want, 3);  // players
+    for (const char* n : {"Anna Alt", "Bert Berg", "Carl Cord"}) want += padded(n, 20, ' ') + '\0';
+    // The first goal kind went through the field editor (blank-padded); the rest are as preset.
+    want += padded("Schuss", 15, ' ') + '\0';
+    for (const char* k : {"Freisto\xE1", "Elfmeter", "Eigentor", "Kopfball", "Linkssch\x75\xE1", "Rechtssch\x75\xE1"})
+        want += padded(k, 16, '\0');
+    const auto stl = ktest::read_bytes(d / "TEST.STL");
+    EXPECT_EQ(stl.size(), 149u + 21u * 3u);
+    EXPECT_EQ(std::string(stl.begin(), stl.end()), want);
+    EXPECT_TRUE(std::filesystem::exists(d / "TEST.AUF"));
+    EXPECT_EQ(std::filesystem::file_size(d / "TEST.AUF"), 0u);
+    EXPECT_EQ(r.screen[1], "DATEI: C:\\TEST.STL");
+}
+
+TEST(Seasons, TheSeasonLoadsAgain) {
+    TempDir d;
+    ASSERT_EQ(run_headless(d.path(), make_season).status, 0);
+    auto r = run_headless(d.path(), " l<Enter><Enter>" + T(d, "ok.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(text_at(d, "ok.txt")[29], " OK");
+    EXPECT_EQ(r.screen[1], "DATEI: C:\\TEST.STL");
+    EXPECT_NE(r.screen[10].find("Testsaison 2026"), std::string::npos) << r.screen[10];
+    EXPECT_NE(r.screen[11].find("Bert Berg"), std::string::npos) << r.screen[11];
+    EXPECT_FALSE(std::filesystem::exists(d / "N_SPPL1"));
+    EXPECT_FALSE(std::filesystem::exists(d / "N_SPPL2"));
+}
+
+TEST(Seasons, PickerSortsGermanLettersAndPages) {
+    TempDir d;
+    for (const char* n : {"BAD.STL", "ÄRGER.STL", "AZUR.STL", "kurz.stl", "NOTIZ.TXT", "langer-name.STL"})
+        ktest::write_file(d / n, std::string("x"));
+    std::filesystem::create_directory(d / "ORDNER.STL");  // folders are not listed
+    auto r = run_headless(d.path(), " l<Enter>" + T(d, "list.txt") + "<Esc>");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto list = text_at(d, "list.txt");
+    EXPECT_TRUE(shows(list[5], "AZUR.STL"));
+    EXPECT_TRUE(shows(list[6], "ÄRGER.STL"));
+    EXPECT_TRUE(shows(list[7], "BAD.STL"));
+    EXPECT_TRUE(shows(list[8], "KURZ.STL"));
+    EXPECT_FALSE(shows(list[9], ".STL"));
+    EXPECT_FALSE(std::filesystem::exists(d / "N_SPPL1"));
+
+    // 21 names: two pages, the second shows one name; PgDn on the last page does nothing.
+    TempDir p;
+    for (int i = 0; i < 21; ++i) ktest::write_file(p / ("S" + std::to_string(100 + i) + ".STL"), std::string("x"));
+    auto r2 = run_headless(p.path(), " l<Enter><PgDn>" + T(p, "p2.txt") + "<PgDn><Up>" + T(p, "p2b.txt") + "<PgUp>" +
+                                         T(p, "p1.txt") + "<Esc>");
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    EXPECT_TRUE(shows(text_at(p, "p2.txt")[5], "S120.STL"));
+    EXPECT_FALSE(shows(text_at(p, "p2.txt")[6], ".STL"));
+    EXPECT_EQ(text_at(p, "p2b.txt"), text_at(p, "p2.txt"));
+    EXPECT_TRUE(shows(text_at(p, "p1.txt")[5], "S100.STL"));
+    EXPECT_TRUE(shows(text_at(p, "p1.txt")[9], "S119.STL"));  // the fourth list column
+}
+
+TEST(Seasons, TooManyFilesAreCutAtFiveHundred) {
+    TempDir d;
+    for (int i = 0; i < 510; ++i) ktest::write_file(d / ("F" + std::to_string(1000 + i) + ".STL"), std::string("x"));
+    auto r = run_headless(d.path(), " l<Enter>" + T(d, "msg.txt") + "<Esc>");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(text_at(d, "msg.txt")[29].find("Zuviele Dateien"), std::string::npos);
+}
+
+TEST(Seasons, PathFieldForms) {
+    TempDir d;
+    std::filesystem::create_directory(d / "ARCHIV");
+    ASSERT_EQ(run_headless(d.path(), make_season).status, 0);
+    std::filesystem::rename(d / "TEST.STL", d / "ARCHIV" / "ALT.STL");
+    std::filesystem::rename(d / "TEST.AUF", d / "ARCHIV" / "ALT.AUF");
+    struct Case {
+        std::string path;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\ARCHIV", true}, {"C:\\ARCHIV\\", true}, {"c:\\archiv", true},
+        {"C:\\NICHTDA", false}, {"Q:\\", false},
+    };
+    for (const Case& c : cases) {
+        // Clear the field, type the path, Tab; a missing folder stays in the path field.
+        auto r = run_headless(d.path(), " l" + std::string(60, '\b') + c.path + "<Tab><Enter>" + T(d, "after.txt") + "<Esc><Esc>");
+        ASSERT_EQ(r.status, 0) << c.path << r.err;
+        if (c.loads) {
+            EXPECT_EQ(r.screen[1], "DATEI: C:\\ARCHIV\\ALT.STL") << c.path;
+        } else {
+            EXPECT_EQ(r.screen[1], "DATEI:") << c.path;
+        }
+    }
+}
+
+}  // namespace
