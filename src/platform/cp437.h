@@ -40,6 +40,7 @@ inline constexpr std::array<char32_t, 256> to_unicode = {
 constexpr std::optional<uint8_t> from_unicode(char32_t u) {
     if (u < 0x80) return static_cast<uint8_t>(u);
     if (u == 0x03B2) return 0xE1;  // Greek beta is drawn as the sharp s
+    if (u == 0x2302) return 0x7F;  // the house glyph of code 127
     for (int i = 0x80; i < 256; ++i)
         if (to_unicode[static_cast<size_t>(i)] == u) return static_cast<uint8_t>(i);
     for (int i = 1; i < 0x20; ++i)

@@ -18,7 +18,7 @@ bool parse_state(const std::string& name, State& out);
 
 // Targets: "file:PATH" (appended), "device:PATH", "command:PROGRAM ARG..." (no shell, one run
 // per printout). Returns false with a reason for a malformed target.
-bool set_target(const std::string& spec, std::string& why);
+bool set_target(const std::string& target, std::string& why);
 // Headless: every accepted byte goes to this file (created empty), or is dropped when empty.
 void set_capture_file(const std::string& path);
 void set_simulated(bool on);

@@ -65,6 +65,22 @@ TEST(Seasons, TheSeasonLoadsAgain) {
     EXPECT_FALSE(std::filesystem::exists(d / "N_SPPL2"));
 }
 
+TEST(Seasons, PickerButtonsAreClickable) {
+    TempDir d;
+    ASSERT_EQ(run_headless(d.path(), make_season).status, 0);
+    // " Tab " then " CR "; a click on the window's text does nothing.
+    auto r = run_headless(d.path(), " l<click 300 330><click 50 215><click 50 315>");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.screen[1], "DATEI: C:\\TEST.STL");
+    // " Esc " leaves the picker with nothing loaded.
+    TempDir e;
+    ASSERT_EQ(run_headless(e.path(), make_season).status, 0);
+    std::filesystem::rename(e / "TEST.STL", e / "ZWEI.STL");
+    auto r2 = run_headless(e.path(), " l<click 150 315>");
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    EXPECT_EQ(r2.screen[1], "DATEI:");
+}
+
 TEST(Seasons, PickerSortsGermanLettersAndPages) {
     TempDir d;
     for (const char* n : {"BAD.STL", "ÄRGER.STL", "AZUR.STL", "kurz.stl", "NOTIZ.TXT", "langer-name.STL"})
