@@ -199,10 +199,10 @@ void run_command(void (*run)()) {
 
 }  // namespace
 
-void write_button(int left, int bottom, const char* str, int size) {
-    const int n = static_cast<int>(std::strlen(str));
-    const int right = left + 16 * (n + 1);
-    const int top = bottom - 32;
+namespace {
+
+// The face of a button: grey, a black outline and a white highlight on its top and left.
+void button_face(int left, int top, int right, int bottom) {
     gfx::setfillstyle(gfx::SOLID_FILL, color7);
     gfx::bar(left, top, right, bottom);
     gfx::setcolor(color0);
@@ -210,6 +210,14 @@ void write_button(int left, int bottom, const char* str, int size) {
     gfx::setcolor(color15);
     gfx::line(left + 1, top + 1, left + 1, bottom - 2);
     gfx::line(left + 1, top + 1, right - 2, top + 1);
+}
+
+}  // namespace
+
+void write_button(int left, int bottom, const char* str, int size) {
+    const int n = static_cast<int>(std::strlen(str));
+    const int top = bottom - 32;
+    button_face(left, top, left + 16 * (n + 1), bottom);
     gfx::settextstyle(gfx::TRIPLEX_FONT, gfx::HORIZ_DIR, size);
     gfx::setcolor(color0);
     gfx::outtextxy(left + 10, top, str);
@@ -217,15 +225,7 @@ void write_button(int left, int bottom, const char* str, int size) {
 
 void write_button8(int left, int bottom, const char* str, int size) {
     const int n = static_cast<int>(std::strlen(str));
-    const int right = left + 8 * (n + 2);
-    const int top = bottom - 14;
-    gfx::setfillstyle(gfx::SOLID_FILL, color7);
-    gfx::bar(left, top, right, bottom);
-    gfx::setcolor(color0);
-    gfx::rectangle(left, top, right, bottom);
-    gfx::setcolor(color15);
-    gfx::line(left + 1, top + 1, left + 1, bottom - 2);
-    gfx::line(left + 1, top + 1, right - 2, top + 1);
+    button_face(left, bottom - 14, left + 8 * (n + 2), bottom);
     gfx::settextstyle(gfx::DEFAULT_FONT, gfx::HORIZ_DIR, size);
     gfx::setcolor(color0);
     gfx::outtextxy(left + 10, bottom - 10, str);
