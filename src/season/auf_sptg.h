@@ -7,7 +7,6 @@
 #include "season/auf_disk.h"
 
 // ---- lineup mask state ------------------------------------------------------------------
-inline constexpr int l_splrzl = f_splrzl + max_splnr;  // 27: row of the last starting place
 extern int pos_nr;     // current starting place, 0-10
 extern int actsplrzl;  // its screen row, always f_splrzl + pos_nr
 // (splrzahl, the highlighted squad entry, belongs to the season store; splractzl, its row,

@@ -13,6 +13,7 @@
 #include "platform/timer.h"
 #include "print/auf_drck.h"
 #include "season/auf_disk.h"
+#include "season/auf_ext3.h"
 #include "season/auf_stfl.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
@@ -154,6 +155,7 @@ void cmd_erstellen() {
 }
 
 void cmd_spielernamen() { neue_splr(splrinh); }
+void cmd_spieltag() { sptg_menue(); }
 
 // A: players' addresses or other addresses; the address book takes the answer.
 void cmd_adressen() { ask_two("(A) Adressen Spieler oder (B) Sonstige Adressen", 'A', 'B'); }
@@ -168,7 +170,7 @@ void cmd_drucken() {
 constexpr std::array<menu_cmd, 18> menu_cmds = {{
     {'L', false, cmd_laden},
     {'N', false, cmd_erstellen},
-    {'S', true, nullptr},
+    {'S', true, cmd_spieltag},
     {'M', true, cmd_spielernamen},
     {'A', true, cmd_adressen},
     {'P', true, nullptr},
