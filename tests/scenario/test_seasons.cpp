@@ -144,3 +144,23 @@ TEST(Seasons, PathFieldForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo season built at build time: a squad of 20, twelve match days, and it loads.
+TEST(Seasons, DemoSeasonIsCompleteAndLoads) {
+    const std::filesystem::path demo = std::filesystem::path(KORVANT_DATA_DIR).parent_path() / "demo";
+    const auto stl = ktest::read_bytes(demo / "EICHEN.STL");
+    const auto auf = ktest::read_bytes(demo / "EICHEN.AUF");
+    ASSERT_EQ(stl.size(), 149u + 21u * 20u);
+    EXPECT_EQ(stl[33] | stl[34] << 8, 12);
+    EXPECT_EQ(auf.size(), 12u * 547u);
+    TempDir d;
+    std::filesystem::copy(demo, d.path(), std::filesystem::copy_options::recursive);
+    auto r = run_headless(d.path(), " l<Enter><Enter>");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.screen[1], "DATEI: C:\\EICHEN.STL");
+    EXPECT_NE(r.screen[10].find("SV Eichenhain 2026/27"), std::string::npos) << r.screen[10];
+}
+
+}  // namespace
