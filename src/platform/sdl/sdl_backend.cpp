@@ -299,7 +299,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::
         }
     }
     impl->start = SDL_GetTicks64();
-    return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
+    return std::make_unique<SdlBackend>(std::move(impl));
 }
 
 void SdlBackend::wait_key() {

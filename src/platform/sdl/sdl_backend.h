@@ -23,9 +23,10 @@ public:
     void on_exit(int status) override;
 
     struct Impl;
+    // Made by create() only: Impl is complete in the backend's own source alone.
+    explicit SdlBackend(std::unique_ptr<Impl> impl);
 
 private:
-    explicit SdlBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
