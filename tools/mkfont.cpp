@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -129,16 +130,9 @@ PsfFont parse_psf(const std::string& path) {
     return f;
 }
 
-// Writes a file completely under a temporary name, then moves it into place.
+// Writes the whole file or nothing (temporary file, then a rename).
 void write_file(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + tmp);
-    }
-    std::filesystem::rename(tmp, path);
+    if (!tool_io::write_file(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 void emit_table(std::ostringstream& os, const char* name, const uint8_t* data, size_t n) {

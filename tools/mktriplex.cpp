@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tool_io.h"
+
 namespace {
 
 constexpr int pen_up = -128;
@@ -139,15 +141,9 @@ Glyph sharp_s() {
     return g;
 }
 
+// Writes the whole file or nothing (temporary file, then a rename).
 void write_file(const std::string& path, const std::string& bytes) {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write " + tmp);
-    }
-    std::filesystem::rename(tmp, path);
+    if (!tool_io::write_file(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
