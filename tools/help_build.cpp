@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tool_io.h"
 
 namespace help {
 
@@ -16,10 +17,8 @@ std::optional<std::string> build_text(std::string_view source, int page_count, s
     };
     std::vector<std::vector<std::string>> pages_out(1);
     size_t pos = 0;
-    while (pos < source.size()) {
-        size_t end = source.find('\n', pos);
-        std::string_view line = source.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? source.size() : end + 1;
+    std::string_view line;
+    while (tool_io::next_line(source, pos, line)) {
         ++lineno;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line == "\f") {

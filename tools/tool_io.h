@@ -40,4 +40,13 @@ inline bool write_file(const std::filesystem::path& p, std::string_view bytes) {
     return !ec;
 }
 
+// The next line of a source text (without its line feed) from pos on; false at the end.
+inline bool next_line(std::string_view source, size_t& pos, std::string_view& line) {
+    if (pos >= source.size()) return false;
+    const size_t end = source.find('\n', pos);
+    line = source.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    pos = end == std::string_view::npos ? source.size() : end + 1;
+    return true;
+}
+
 }  // namespace tool_io

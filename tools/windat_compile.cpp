@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/cp437.h"
+#include "tool_io.h"
 
 namespace windat {
 
@@ -93,10 +94,8 @@ std::optional<Texts> compile(std::string_view source, std::string_view name, std
     };
 
     size_t pos = 0;
-    while (pos < source.size()) {
-        size_t end = source.find('\n', pos);
-        std::string_view line = source.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? source.size() : end + 1;
+    std::string_view line;
+    while (tool_io::next_line(source, pos, line)) {
         ++lineno;
 
         std::vector<Token> tok;

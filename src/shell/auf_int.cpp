@@ -19,7 +19,3 @@ int break_handler() { return 1; }
 // Every failing disk or device call returns its error at once; the replaced DOS never asks
 // "abort, retry, ignore", so there is nothing left for this handler to do.
 void harderror_handler(int, int, int, int) {}
-
-void install_handlers() {
-    // Both handlers are part of the replaced DOS's behaviour (see above); nothing to hook.
-}

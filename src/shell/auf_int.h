@@ -5,5 +5,3 @@ void newint_1c();
 void altint_1c();
 int break_handler();
 void harderror_handler(int errval, int ax, int bp, int si);
-// Installs break_handler and harderror_handler (start-up).
-void install_handlers();

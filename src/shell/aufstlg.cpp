@@ -387,7 +387,8 @@ void prog_main() {
         mratio(16, 16);
         mspeed(64);
     }
-    install_handlers();
+    // Ctrl-Break and critical errors need no hooks here: the platform delivers Ctrl-Break as
+    // nothing and returns every DOS error at once (break_handler, harderror_handler).
 
     gfx::registerbgifont_triplex();
     int driver = 0, mode = 0;

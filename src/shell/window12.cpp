@@ -197,8 +197,6 @@ int load_wtxt(const char* name) {
     return 0;
 }
 
-const w_struc& window_def(int f_nummer) { return struct1[std::clamp(f_nummer, 1, maxfnr) - 1]; }
-
 int open_windows() {
     return static_cast<int>(std::count_if(actfnr_v.begin(), actfnr_v.end(), [](int v) { return v != -1; }));
 }

@@ -33,6 +33,5 @@ void VMEM();
 // 1 not found, 2 read error, 3 no memory for a text.
 int load_wtxt(const char* name);
 
-// For tests and the benchmark: the descriptor of a window and the number of open windows.
-const w_struc& window_def(int f_nummer);
+// For tests: the number of open windows.
 int open_windows();

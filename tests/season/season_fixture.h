@@ -18,32 +18,22 @@
 #include "shell/auf_in2.h"
 #include "shell/auf_inp.h"
 #include "support/harness.h"
+#include "support/key_feed.h"
 
 namespace stest {
 
-// Feeds the listed key words one at a time and records every message the program shows
-// (the message line at the moment it waits); running out of keys ends the test run.
-class KeyFeed : public plat::Backend {
-public:
-    std::deque<uint16_t> keys;
-    std::vector<std::string> messages;
-    int bells = 0;
-    void wait_key() override {
-        if (keys.empty()) throw plat::Terminate{99};
-        bios::kbd_put(keys.front());
-        keys.pop_front();
-    }
-    void wait_ms(int) override { messages.push_back(headless::screen_lines16()[29]); }
-    void bell() override { ++bells; }
-    void on_exit(int) override {}
-    bool said(const std::string& utf8) const {
-        for (const auto& m : messages)
-            if (m.find(utf8) != std::string::npos) return true;
-        return false;
-    }
-};
+using ktest::ext;
+using ktest::KeyFeed;
 
-constexpr uint16_t ext(int code) { return static_cast<uint16_t>(code << 8); }
+// The program's data files and windows, set up once for the whole run, as at start-up.
+inline void program_ready() {
+    dos::set_data_dir(KORVANT_DATA_DIR);
+    static const bool defined = [] {
+        init();
+        return true;
+    }();
+    (void)defined;
+}
 
 // Little-endian words and fixed-width texts for files built by hand.
 inline void put16(std::string& s, int v) {

@@ -35,12 +35,7 @@ protected:
 
     void SetUp() override {
         SeasonTest::SetUp();
-        dos::set_data_dir(KORVANT_DATA_DIR);
-        static bool defined = false;
-        if (!defined) {
-            init();
-            defined = true;
-        }
+        program_ready();
         plat::set_backend(&wf);
         load_sample();
         del_aufstlg_daten();

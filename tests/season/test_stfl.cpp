@@ -17,13 +17,7 @@ class Dialogs : public SeasonTest {
 protected:
     void SetUp() override {
         SeasonTest::SetUp();
-        dos::set_data_dir(KORVANT_DATA_DIR);
-        // The windows are defined once for the whole run, as at start-up.
-        static bool defined = false;
-        if (!defined) {
-            init();
-            defined = true;
-        }
+        program_ready();
         for (auto* l : {&adr_ptr1, &adr_ptr2, &termin_ptr}) l->assign(3792, ' ');
         for (size_t k = 0; k < torart_v.size(); ++k) {
             torart_v[k].fill(0);

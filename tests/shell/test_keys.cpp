@@ -16,25 +16,12 @@
 #include "shell/auf_inp.h"
 #include "shell/auf_maus.h"
 #include "shell/aufstlg.h"
+#include "support/key_feed.h"
 
 namespace {
 
-// Gives the program the listed key words one at a time; running out ends the test run.
-class KeyFeed : public plat::Backend {
-public:
-    std::deque<uint16_t> keys;
-    int bells = 0;
-    void wait_key() override {
-        if (keys.empty()) throw plat::Terminate{99};
-        bios::kbd_put(keys.front());
-        keys.pop_front();
-    }
-    void wait_ms(int) override {}
-    void bell() override { ++bells; }
-    void on_exit(int) override {}
-};
-
-constexpr uint16_t ext(int code) { return static_cast<uint16_t>(code << 8); }
+using ktest::ext;
+using ktest::KeyFeed;
 
 class Widgets : public ::testing::Test {
 protected:
