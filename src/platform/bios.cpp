@@ -40,6 +40,9 @@ void queue_pointers(uint16_t& head, uint16_t& tail) {
     }
 }
 
+// One character cell as the VGA BIOS writes it in the planar graphics mode: the whole cell,
+// the glyph in the colour and the rest in the background colour 0; with bit 7 of the colour
+// the glyph is XORed onto the screen and the rest is left as it is.
 void draw_glyph16(int x, int y, uint8_t ch, int color) {
     const auto& glyphs = fonts::glyphs8x16;
     bool xor_mode = (color & 0x80) != 0;
@@ -47,9 +50,12 @@ void draw_glyph16(int x, int y, uint8_t ch, int color) {
     for (int i = 0; i < 16; ++i) {
         uint8_t bits = glyphs[static_cast<size_t>(ch) * 16 + static_cast<size_t>(i)];
         for (int j = 0; j < 8; ++j) {
-            if (!(bits & (0x80 >> j))) continue;
-            if (xor_mode) gfx::putpixel(x + j, y + i, gfx::getpixel(x + j, y + i) ^ c);
-            else gfx::putpixel(x + j, y + i, c);
+            const bool on = (bits & (0x80 >> j)) != 0;
+            if (xor_mode) {
+                if (on) gfx::putpixel(x + j, y + i, gfx::getpixel(x + j, y + i) ^ c);
+            } else {
+                gfx::putpixel(x + j, y + i, on ? c : 0);
+            }
         }
     }
 }

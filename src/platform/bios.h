@@ -14,12 +14,13 @@ std::pair<int, int> cursor_shape();
 // Cursor position on page 0 (service 02h), rows 0-29, columns 0-79.
 void set_cursor_pos(int row, int col);
 std::pair<int, int> cursor_pos();
-// Service 09h: writes ch count times from the cursor with the colour, 8 x 16 BIOS font,
-// foreground only (as the VGA BIOS does in a planar graphics mode with colour < 0x80);
-// the cursor does not move.
+// Service 09h: writes ch count times from the cursor with the colour, 8 x 16 BIOS font. Each
+// cell is painted whole, the glyph in the colour and the rest in colour 0, as the VGA BIOS
+// does in the planar graphics mode; with bit 7 of the colour set the glyph is XORed and the
+// rest of the cell kept. The cursor does not move.
 void write_char(uint8_t ch, int color, int count);
-// Service 0Eh teletype output: character 7 sounds the bell; other characters are drawn at the
-// cursor in colour 15 and advance it.
+// Service 0Eh teletype output: character 7 sounds the bell; other characters are written at
+// the cursor as by service 09h in colour 15 and advance it.
 void teletype(uint8_t ch);
 // The 8 x 16 glyphs of the video BIOS (256 x 16 bytes, the same glyphs as "SSATZ17.SFT").
 const std::array<uint8_t, 4096>& font8x16();

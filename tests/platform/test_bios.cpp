@@ -124,18 +124,29 @@ TEST_F(BiosVideo, CursorShapeAndPositionAreKept) {
     EXPECT_EQ(bios::cursor_pos(), (std::pair{29, 79}));
 }
 
-TEST_F(BiosVideo, WriteCharDrawsForegroundOnlyAndKeepsTheCursor) {
+// In the graphics mode the BIOS paints the whole cell: the glyph in the colour, the rest in
+// colour 0, so a text written over another replaces it; with bit 7 the glyph is XORed on.
+TEST_F(BiosVideo, WriteCharPaintsWholeCellsAndKeepsTheCursor) {
     gfx::setfillstyle(gfx::SOLID_FILL, 1);
     gfx::bar(0, 0, 639, 479);
     bios::set_cursor_pos(3, 10);
+    bios::write_char('M', 4, 4);  // written over below
     bios::write_char('W', 14, 3);
     EXPECT_EQ(bios::cursor_pos(), (std::pair{3, 10}));
-    for (int copy = 0; copy < 4; ++copy)
+    for (int copy = 0; copy < 5; ++copy)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 8; ++x) {
-                int expected = copy < 3 && bit16('W', y, x) ? 14 : 1;
+                const int expected = copy < 3 ? (bit16('W', y, x) ? 14 : 0) : copy == 3 ? (bit16('M', y, x) ? 4 : 0) : 1;
                 ASSERT_EQ(gfx::getpixel(80 + 8 * copy + x, 48 + y), expected) << copy << ": " << x << "," << y;
             }
+    // XOR: the glyph's pixels change, the rest of the cell stays.
+    bios::set_cursor_pos(3, 13);
+    bios::write_char('W', 0x80 | 6, 1);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int under = bit16('M', y, x) ? 4 : 0;
+            ASSERT_EQ(gfx::getpixel(104 + x, 48 + y), bit16('W', y, x) ? (under ^ 6) : under) << x << "," << y;
+        }
     // Count 0 draws nothing; the last column and beyond it are safe.
     uint64_t serial = gfx::frame_serial();
     bios::write_char('W', 14, 0);
@@ -161,6 +172,13 @@ TEST_F(BiosVideo, TeletypeRingsForSevenAndAdvancesOtherwise) {
     EXPECT_EQ(counter.bells, 1);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(gfx::getpixel(x, 80 + y), bit16('H', y, x) ? 15 : 0);
+    // A second text at the same place replaces the first, as the start-up's font messages need.
+    gfx::setfillstyle(gfx::SOLID_FILL, 3);
+    gfx::bar(0, 80, 15, 95);
+    bios::set_cursor_pos(5, 0);
+    bios::teletype('W');
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(gfx::getpixel(x, 80 + y), bit16('W', y, x) ? 15 : 0);
     bios::set_cursor_pos(5, 79);
     bios::teletype('x');
     EXPECT_EQ(bios::cursor_pos(), (std::pair{6, 0}));

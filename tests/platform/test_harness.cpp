@@ -54,3 +54,13 @@ TEST(Harness, ARunWritesItsEndOutputs) {
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
     EXPECT_TRUE(ktest::read_bytes(printed).empty());  // created empty at start
 }
+
+// The main screen's title row has its line at its bottom pixel row: the text still reads.
+TEST(Harness, TheTitleRowReadsAsText) {
+    ktest::TempDir dir;
+    auto r = ktest::run_headless(dir.path(), "<Enter>");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screen.size(), 30u);
+    EXPECT_EQ(r.screen[0].rfind(" KORVANT (Version 2.1)", 0), 0u) << r.screen[0];
+    EXPECT_TRUE(r.screen[0].ends_with(" Hilfe")) << r.screen[0];  // after the F1 button, a drawing
+}

@@ -70,12 +70,16 @@ TEST(HeadlessBackend, KeysArriveOnReadsAndControlsRunAtEveryWait) {
     EXPECT_EQ(ktest::read_lines(r.dir / "log"), (std::vector<std::string>{"bell", "exit 0"}));
 }
 
-TEST(HeadlessBackend, ClickKeysComeBeforeTheNextKeyToken) {
-    ScriptRun r("<click 20 30><wait 500>x");
+// A mouse token that queues keys ends the batch: what follows it runs at the program's next
+// wait after it has taken those keys, so a capture after a click shows what the click did.
+TEST(HeadlessBackend, TokensAfterAClickRunOnceItsKeysAreTaken) {
+    ScriptRun r("<rclick 5 5><text %D/before.txt><click 20 30><text %D/after.txt><wait 500>x");
+    const auto before = r.dir / "before.txt", after = r.dir / "after.txt";
     mouse::set_present(true);
     int st = 0, bt = 0;
     mouse::reset(st, bt);
     static int seen_x = -1, seen_y = -1;
+    // Only the left button makes keys: the right click queues none and the batch goes on.
     mouse::set_handler(mouse::ev_left_down | mouse::ev_left_up, [](int mask, int, int x, int y) {
         if (mask & mouse::ev_left_down) bios::kbd_put('L');
         if (mask & mouse::ev_left_up) bios::kbd_put('U');
@@ -84,11 +88,18 @@ TEST(HeadlessBackend, ClickKeysComeBeforeTheNextKeyToken) {
     });
     uint64_t t0 = timer::now_ms();
     EXPECT_EQ(r.read_key(), 'L');
-    EXPECT_EQ(r.read_key(), 'U');
+    EXPECT_TRUE(std::filesystem::exists(before));
     EXPECT_EQ(seen_x, 20);
     EXPECT_EQ(seen_y, 30);
-    EXPECT_EQ(timer::now_ms() - t0, 500u);
+    timer::delay(100);  // a wait while one of the click's keys is still queued: nothing runs
+    EXPECT_FALSE(std::filesystem::exists(after));
+    EXPECT_EQ(r.read_key(), 'U');
+    EXPECT_FALSE(std::filesystem::exists(after));
+    timer::delay(100);  // the next wait after the keys are taken: the tokens after the click run
+    EXPECT_TRUE(std::filesystem::exists(after));
+    EXPECT_EQ(timer::now_ms() - t0, 700u);
     EXPECT_EQ(r.read_key(), 'x');
+    EXPECT_EQ(timer::now_ms() - t0, 755u);
 }
 
 TEST(HeadlessBackend, EndWaitsForTheSenderAndProgramExitIsLogged) {

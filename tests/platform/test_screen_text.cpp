@@ -80,3 +80,26 @@ TEST(ScreenText, UniformCellsAreBlankAndUnknownCellsAreMarked) {
     auto lines = s.lines(font, 16);
     EXPECT_EQ(lines[0], " \xEF\xBF\xBD\xEF\xBF\xBD" "B");
 }
+
+// A full-width line of the glyph's colour across a cell (an underline, a title row's line)
+// still reads as the glyph; a line alone is a blank; a line of a third colour is not a glyph.
+TEST(ScreenText, GlyphsCrossedByALineAreRecognised) {
+    for (int cell_h : {16, 8}) {
+        SCOPED_TRACE(cell_h);
+        auto font = test_font(cell_h);
+        Screen s(2);
+        const int line_y = cell_h - 1 - 2;  // not a row the frame 'A' fills itself
+        s.draw(font, cell_h, 'A', 0, 0, 0, 2);
+        s.draw(font, cell_h, 0x84, 0, 1, 0, 2);
+        s.draw(font, cell_h, 'A', 0, 3, 0, 2);
+        s.draw(font, cell_h, 'A', 0, 4, 0, 2);
+        s.draw(font, cell_h, 'A', 0, 5, 0, 2);
+        for (int x = 0; x < W; ++x) s.px[static_cast<size_t>(line_y * W + x)] = 0;  // across the row
+        for (int x = 0; x < 8; ++x) s.px[static_cast<size_t>(line_y * W + 32 + x)] = 9;  // another colour
+        s.px[static_cast<size_t>(1 * W + 40 + 3)] = 0;  // no glyph left once the line is taken away
+        s.draw(font, cell_h, 'B', 1, 0, 0, 2);          // a glyph with full rows of its own
+        auto lines = s.lines(font, cell_h);
+        EXPECT_EQ(lines[0], "A\xC3\xA4 A\xEF\xBF\xBD\xEF\xBF\xBD");
+        EXPECT_EQ(lines[1], "B");
+    }
+}

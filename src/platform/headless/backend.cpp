@@ -22,12 +22,19 @@ void HeadlessBackend::advance(uint64_t ms) {
     timer::advance_to(now_);
 }
 
-// Carries out the mouse and control tokens that come next, up to the next key token.
+// Carries out the mouse and control tokens that come next, up to the next key token or up to
+// and including a mouse token that put keys into the queue: the tokens after it wait until
+// the program has taken those keys, so that they see what the keys did.
 void HeadlessBackend::run_controls() {
     if (in_controls_) return;  // a handler that waits must not run the script twice
+    if (click_keys_pending_) {
+        if (bios::kbd_count() > 0) return;
+        click_keys_pending_ = false;
+    }
     in_controls_ = true;
     while (next_ < tokens_.size() && !tokens_[next_].is_key()) {
         const Token t = tokens_[next_++];
+        const int queued = bios::kbd_count();
         switch (t.kind) {
         case TokKind::click:
         case TokKind::rclick:
@@ -48,6 +55,10 @@ void HeadlessBackend::run_controls() {
         case TokKind::printer: printer::set_state(t.state); break;
         case TokKind::key:
         case TokKind::nokey: break;
+        }
+        if (t.is_mouse() && bios::kbd_count() > queued) {
+            click_keys_pending_ = true;
+            break;
         }
     }
     in_controls_ = false;

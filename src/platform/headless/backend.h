@@ -47,6 +47,7 @@ private:
     std::vector<std::string> problems_;
     bool exited_ = false;
     bool in_controls_ = false;
+    bool click_keys_pending_ = false;  // a mouse token queued keys the program has not all taken
 };
 
 }  // namespace headless

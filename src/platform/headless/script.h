@@ -34,6 +34,9 @@ struct Token {
 
     // Keys (including Ctrl-C) wait for the program's key read; the rest run at once.
     bool is_key() const { return kind == TokKind::key || kind == TokKind::nokey; }
+    bool is_mouse() const {
+        return kind == TokKind::click || kind == TokKind::rclick || kind == TokKind::bclick || kind == TokKind::move;
+    }
 };
 
 struct ScriptFault {
