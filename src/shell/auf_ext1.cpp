@@ -248,18 +248,18 @@ void h_text(int txtnr) {
 
 namespace {
 
-constexpr const char* name_sppl1 = "N_SPPL1";
-constexpr const char* name_sppl2 = "N_SPPL2";
 constexpr std::array<const char*, 2> ext_v = {"*.STL", "*.BRF"};
-constexpr int name_lgth = 13;
 constexpr int max_name_nr = 499;
 constexpr int dat_anfzl = 5, dat_endzl = 9, dat_anfsp = 6;
+static_assert(dat_endzl - dat_anfzl + 1 == 5, "five names a column");
 constexpr int gr_name_nr = 19;
 constexpr char picker_tkey[] = {27, 13, 9, 15, 0};
 
 std::array<std::array<char, 82>, 2> pfad_name{};
 std::array<char, 82> p_name{};
 int gr_vindex = -1, o_vindex = 0, u_vindex = -1;
+// The names found, in memory rather than in work files of the current folder.
+name_liste dat_liste;
 
 // The directory, a backslash unless it ends in one, and the tail, bounded by the buffer.
 void join_path(char* out, size_t out_size, const char* dir, const char* tail) {
@@ -276,115 +276,82 @@ int list_row(int pos) { return dat_anfzl + pos % 5; }
 int list_col(int pos) { return dat_anfsp + 16 * (pos / 5); }
 
 void blank_list() {
-    for (int pos = 0; pos <= gr_name_nr; ++pos) wr_char(list_row(pos), list_col(pos), 219, color3, 13);
+    for (int pos = 0; pos <= gr_name_nr; ++pos) wr_char(list_row(pos), list_col(pos), 219, color3, name_lgth);
 }
 
-bool read_name(dos::File& f, int k, std::array<char, name_lgth + 1>& out) {
-    out.fill(0);
-    const int rec = handb_z_przl[k];
-    if (f.seek(static_cast<long>(rec) * name_lgth) < 0) return false;
-    return f.read(out.data(), name_lgth) == name_lgth;
-}
+// The k-th name in list order.
+const char* sorted_name(int k) { return dat_liste.name[handb_z_przl[static_cast<size_t>(k)]].data(); }
 
-void draw_name(dos::File& f, int k, int color) {
-    std::array<char, name_lgth + 1> nm{};
-    if (!read_name(f, k, nm)) return;
-    wr_str(list_row(k - o_vindex), list_col(k - o_vindex), name_lgth - 1, color, nm.data());
+void draw_name(int k, int color) {
+    wr_str(list_row(k - o_vindex), list_col(k - o_vindex), name_lgth - 1, color, sorted_name(k));
 }
 
 // Shows the page of names starting at index first.
-void show_page(dos::File& f, int first) {
+void show_page(int first) {
     blank_list();
     o_vindex = first;
     u_vindex = std::min(gr_vindex, first + gr_name_nr);
-    for (int k = o_vindex; k <= u_vindex; ++k) draw_name(f, k, color0);
+    for (int k = o_vindex; k <= u_vindex; ++k) draw_name(k, color0);
 }
 
 void lies_dat(int dflag) {
     gr_vindex = -1;
-    {
-        dos::File f1, f2;
-        if (!f1.create(name_sppl1) || !f2.create(name_sppl2)) {
-            pr_message("Fehler beim Suchen der Dateien"_cp);
-            return;
-        }
-        std::array<char, 100> such{};
-        join_path(such.data(), such.size(), pfad_name[dflag].data(), ext_v[dflag]);
-        save_zl1();
-        int count = 0;
-        bool ok = true;
-        for (int r = get_first(such.data()); r == 0 && count <= max_name_nr; r = get_next()) {
-            const uint8_t* rec = read_dta() + dta_name_off;
-            if (!f1.write_all(rec, name_lgth) || !f2.write_all(rec, 6)) {
-                ok = false;
-                break;
-            }
-            ++count;
-        }
-        load_zl1();
-        if (!ok) {
-            pr_message("Fehler beim Suchen der Dateien"_cp);
-            return;
-        }
-        if (count >= max_name_nr) pr_message("Zuviele Dateien"_cp);
-        gr_vindex = count - 1;
-    }
-    sortiere_dateien(gr_vindex + 1);
-    dos::File f1;
+    dat_liste.clear();
+    std::array<char, 100> such{};
+    join_path(such.data(), such.size(), pfad_name[dflag].data(), ext_v[dflag]);
+    save_zl1();
+    for (int r = get_first(such.data()); r == 0; r = get_next())
+        if (!dat_liste.add(read_dta() + dta_name_off)) break;  // 500 names: the list is full
+    load_zl1();
+    if (dat_liste.anz >= max_name_nr) pr_message("Zuviele Dateien"_cp);
+    gr_vindex = dat_liste.anz - 1;
+    sortiere_dateien(dat_liste);
     blank_list();
     o_vindex = 0;
     u_vindex = -1;
-    if (gr_vindex >= 0 && f1.open(name_sppl1, dos::o_rdonly | dos::o_binary)) show_page(f1, 0);
+    if (gr_vindex >= 0) show_page(0);
 }
 
 int name_ausw(char* dname, int dflag) {
     (void)dflag;
-    dos::File f;
-    if (!f.open(name_sppl1, dos::o_rdonly | dos::o_binary)) {
-        pr_message("Fehler beim Suchen der Dateien"_cp);
-        return 15;  // back to the path field
-    }
     int cur = o_vindex;
-    draw_name(f, cur, color15);
+    draw_name(cur, color15);
     int code = 0;
     for (;;) {
         InChar(code);
         switch (code) {
-        case 13: {
-            std::array<char, name_lgth + 1> nm{};
-            read_name(f, cur, nm);
-            join_path(dname, 80, p_name.data(), nm.data());
+        case 13:
+            join_path(dname, 80, p_name.data(), sorted_name(cur));
             return 13;
-        }
         case 15:
-            draw_name(f, cur, color0);
+            draw_name(cur, color0);
             return 15;
         case 27:
             return 27;
         case 72:
             if (cur > o_vindex) {
-                draw_name(f, cur, color0);
-                draw_name(f, --cur, color15);
+                draw_name(cur, color0);
+                draw_name(--cur, color15);
             }
             break;
         case 80:
             if (cur < u_vindex) {
-                draw_name(f, cur, color0);
-                draw_name(f, ++cur, color15);
+                draw_name(cur, color0);
+                draw_name(++cur, color15);
             }
             break;
         case 73:
             if (o_vindex > 0) {
-                show_page(f, o_vindex - gr_name_nr - 1);
+                show_page(o_vindex - gr_name_nr - 1);
                 cur = o_vindex;
-                draw_name(f, cur, color15);
+                draw_name(cur, color15);
             }
             break;
         case 81:
             if (u_vindex < gr_vindex) {
-                show_page(f, u_vindex + 1);
+                show_page(u_vindex + 1);
                 cur = o_vindex;
-                draw_name(f, cur, color15);
+                draw_name(cur, color15);
             }
             break;
         default:
@@ -446,7 +413,5 @@ int datei_ausw(char* dname, int dflag) {
     }
     if (maus_status) mhide();
     VWCLOSE(window43);
-    del_datei(name_sppl1);
-    del_datei(name_sppl2);
     return result;
 }

@@ -5,10 +5,7 @@
 #include <array>
 #include <tuple>
 #include <utility>
-#include <vector>
 
-#include "platform/cp437.h"
-#include "platform/dos.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
 #include "shell/auf_in2.h"
@@ -31,17 +28,25 @@ constexpr uint8_t base_letter(uint8_t c) {
     }
 }
 
-constexpr const char* name_sppl2 = "N_SPPL2";
+// The place of each byte in the list order: every byte keeps its own place (in code order),
+// and each special letter takes the place right after its base letter and before the next
+// one (é before è, both after e). Every byte has a place of its own, so the order is total.
+constexpr std::array<uint16_t, 256> key_rank = [] {
+    std::array<uint16_t, 256> r{};
+    std::array<uint16_t, 256> after_base{};  // special letters placed after each base so far
+    for (int c = 0; c < 256; ++c) {
+        const uint8_t b = base_letter(static_cast<uint8_t>(c));
+        r[c] = b ? static_cast<uint16_t>(4 * b + 1 + after_base[b]++) : static_cast<uint16_t>(4 * c);
+    }
+    return r;
+}();
 
 }  // namespace
 
 bool key_greater(const uint8_t* a, const uint8_t* b) {
     for (int i = 0; i < vergl_vindex1; ++i) {
-        const uint8_t x = a[i], y = b[i];
-        if (x == y) continue;
-        if (const uint8_t bx = base_letter(x)) return y <= bx;
-        if (y > 'z' && x < y) return x > base_letter(y);
-        return x > y;
+        const uint16_t x = key_rank[a[i]], y = key_rank[b[i]];
+        if (x != y) return x > y;
     }
     return false;
 }
@@ -85,19 +90,20 @@ void sort_index(std::span<uint16_t> idx, std::span<const uint8_t> keys) {
     }
 }
 
-bool sortiere_dateien(int anz_dnamen) {
-    const int n = std::max(0, std::min(anz_dnamen, static_cast<int>(handb_z_przl.size())));
-    std::span<uint16_t> idx(handb_z_przl.data(), n);
-    std::vector<uint8_t> keys(static_cast<size_t>(n) * vergl_vindex1, 0);
-    dos::File f;
-    bool ok = f.open(name_sppl2, dos::o_rdonly | dos::o_binary);
-    if (ok && n > 0) ok = f.read(keys.data(), static_cast<unsigned>(keys.size())) == static_cast<int>(keys.size());
-    if (!ok) {
-        pr_message("Datei nicht gefunden"_cp);
-        for (int i = 0; i < n; ++i) idx[i] = static_cast<uint16_t>(i);  // directory order
-        return false;
-    }
-    sort_index(idx, keys);
-    wr_char(mldg_zl, 1, 219, color15, 40);
+bool name_liste::add(const uint8_t* rec) {
+    if (anz >= max_names) return false;
+    auto& slot = name[static_cast<size_t>(anz++)];
+    std::copy(rec, rec + name_lgth, slot.begin());
+    slot[name_lgth] = 0;
     return true;
+}
+
+void sortiere_dateien(const name_liste& l) {
+    const int n = std::clamp(l.anz, 0, std::min(max_names, static_cast<int>(handb_z_przl.size())));
+    std::array<uint8_t, static_cast<size_t>(max_names) * vergl_vindex1> keys{};
+    for (int k = 0; k < n; ++k)
+        std::copy_n(l.name[static_cast<size_t>(k)].begin(), vergl_vindex1, keys.begin() + k * vergl_vindex1);
+    sort_index(std::span<uint16_t>(handb_z_przl.data(), static_cast<size_t>(n)),
+               std::span<const uint8_t>(keys.data(), static_cast<size_t>(n) * vergl_vindex1));
+    wr_char(mldg_zl, 1, 219, color15, 40);
 }

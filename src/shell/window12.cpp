@@ -134,7 +134,8 @@ void VWOPEN(int f_nummer, int txt_nummer) {
         size_t pos = 0;
         for (int j = 0; j < anz_puf[t] && j < b_anz && pos < blk.size(); ++j) {
             const int k = t * b_anz + j;
-            wr_str(z_puf[k], sp_puf[k], 79, f_puf[k], &blk[pos]);
+            const int left = static_cast<int>(blk.size() - pos);  // never beyond the block
+            wr_str(z_puf[k], sp_puf[k], std::min(79, left - 1), f_puf[k], &blk[pos]);
             while (pos < blk.size() && blk[pos] != 0) ++pos;
             ++pos;
         }
@@ -188,6 +189,9 @@ int load_wtxt(const char* name) {
             return 3;
         }
         if (bytes > 0 && !rd(txt_block[idx].data(), bytes)) return 2;
+        // Each line of a text is zero-terminated; a block whose last line runs to its end
+        // would be read past it when shown, so the file is not taken.
+        if (bytes > 0 && txt_block[idx].back() != 0) return 2;
     }
     // Rows, columns and colours outside the screen would draw nowhere; keep them in range.
     for (size_t k = 0; k < z_puf.size(); ++k) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,6 +41,48 @@ TEST(FileOrder, GermanLettersFollowTheirBaseLetter) {
               (std::vector<std::string>{"NORD.STL", "OTTO.STL", "ÖL.STL", "PAUL.STL"}));
 }
 
+TEST(FileOrder, OrdinaryGermanNamesSortLetterByLetter) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"ÄPFEL.STL", "HAUS.STL", "ÖL.STL", "TOR.STL", "ÜBEL.STL", "ZAUN.STL"},
+        {"ABEND.STL", "ÄPFEL.STL", "ÄRGER.STL", "BAUM.STL", "OFEN.STL", "ÖL.STL", "ÖSE.STL", "PAUL.STL"},
+        {"MUSS.STL", "MUT.STL", "MUß.STL"},  // ß follows the small s, so after every capital
+        {"muss", "muß", "mut"},              // ... and comes before t
+        {"pre", "pré", "prè", "prf"},        // é and è both after e, before f
+        {"ZZZ.STL", "~.STL", "ÇA.STL", "ÉTÉ.STL", "ÑU.STL"},   // other bytes: in code order, each in one place
+    };
+    for (const auto& want : cases) {
+        for (int rot = 0; rot < static_cast<int>(want.size()); ++rot) {
+            auto input = want;
+            std::rotate(input.begin(), input.begin() + rot, input.end());
+            std::reverse(input.begin(), input.end() - rot);
+            EXPECT_EQ(sorted(input), want) << want[0] << ", rotation " << rot;
+        }
+    }
+}
+
+// Whatever the bytes, the comparison orders them: never both ways, and transitively.
+TEST(FileOrder, TheComparisonIsATotalOrder) {
+    auto gt = [](uint8_t a, uint8_t b) {
+        const std::array<uint8_t, 6> ka{a, 0, 0, 0, 0, 0}, kb{b, 0, 0, 0, 0, 0};
+        return key_greater(ka.data(), kb.data());
+    };
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const bool ab = gt(static_cast<uint8_t>(a), static_cast<uint8_t>(b));
+            const bool ba = gt(static_cast<uint8_t>(b), static_cast<uint8_t>(a));
+            ASSERT_EQ(ab + ba, a == b ? 0 : 1) << a << " " << b;
+        }
+    std::vector<uint8_t> bytes;
+    for (int c = 0x40; c < 256; ++c) bytes.push_back(static_cast<uint8_t>(c));  // letters and everything above
+    for (uint8_t a : bytes)
+        for (uint8_t b : bytes)
+            for (uint8_t c : bytes) {
+                if (gt(a, b) && gt(b, c)) {
+                    ASSERT_TRUE(gt(a, c)) << int(a) << " " << int(b) << " " << int(c);
+                }
+            }
+}
+
 TEST(FileOrder, KeyComparisonCases) {
     struct Case {
         const char* a;
@@ -53,6 +96,12 @@ TEST(FileOrder, KeyComparisonCases) {
         {"MAT", "MAßE", false},
         {"SAISON1", "SAISON2", false},  // equal six-byte keys are not greater either way
         {"SAISON2", "SAISON1", false},
+        {"ÄRGER", "ÖL", false},  // two special letters at one place: by their base letters
+        {"ÖL", "ÄRGER", true},
+        {"ÉTÉ", "ZAUN", true},   // a byte above "z" that is no special letter: after every letter
+        {"ZAUN", "ÉTÉ", false},
+        {"ÉTÉ", "ÜBEL", true},
+        {"ÜBEL", "ÉTÉ", false},
     };
     for (const Case& c : cases) {
         const auto k = keys_of({c.a, c.b});
