@@ -1,4 +1,4 @@
-// DOS services over the host: drives and 8.3 paths, file handles with DOS error numbers, directory search, free space, the DOS clock and console input.
+// DOS services over the host: drives and 8.3 paths, file handles with DOS error numbers, directory search, free space, the DOS clock, console input and injected faults for the tests.
 #include "platform/dos.h"
 
 #include <algorithm>
@@ -48,6 +48,10 @@ struct State {
     uint64_t clock_anchor = 0;     // timer::now_ms() at the anchor
     long long clock_offset_ms = 0;
     int pending_key = -1;
+    // Injected faults: the points passed, the one that fails (0: none) and how.
+    int fault_seen = 0, fault_nth = 0;
+    unsigned fault_ops = 0;
+    FaultAction fault_action = FaultAction::fail;
 };
 
 std::string cwd_or_dot() {
@@ -71,6 +75,24 @@ State& st() {
 bool fail(int e) {
     st().err = e;
     return false;
+}
+
+// Counts a fault point of kind op: fail when it is the one chosen for a fault; the process
+// ends here when the fault is a stop.
+enum class Hit { none, fail };
+Hit fault_at(unsigned op) {
+    auto& s = st();
+    if (!(s.fault_ops & op)) return Hit::none;
+    if (++s.fault_seen != s.fault_nth) return Hit::none;
+    if (s.fault_action == FaultAction::stop) ::_exit(fault_stop_status);
+    return Hit::fail;
+}
+
+// A failed fault point sets the error a disk or DOS would give for it.
+bool fault_hit(unsigned op) {
+    if (fault_at(op) == Hit::none) return false;
+    st().err = op == fault_create || op == fault_rename ? e_access : op == fault_write ? e_nospace : e_other;
+    return true;
 }
 
 int map_errno(int e) {
@@ -291,22 +313,34 @@ int open_resolved(const Resolved& r, int flags, bool text, mode_t mode = 0666) {
     if (r.exists) {
         struct stat sb {};
         if (::stat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
-        if (S_ISDIR(sb.st_mode)) return fail(e_access), -1;
+        // Only regular files are files: a folder, a pipe or a device answers "access denied".
+        if (!S_ISREG(sb.st_mode)) return fail(e_access), -1;
         if ((flags & O_ACCMODE) != O_RDONLY && read_only_file(sb)) return fail(e_access), -1;
     } else if (!(flags & O_CREAT)) {
         return fail(e_nofile), -1;
     }
     auto& hs = st().handles;
     if (std::none_of(hs.begin(), hs.end(), [](const Handle& h) { return h.fd < 0; })) return fail(e_mfile), -1;
-    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC, mode);
+    if ((flags & (O_CREAT | O_TRUNC)) && fault_hit(fault_create)) return -1;
+    // Non-blocking, so that a pipe put there after the check cannot hold the open; the
+    // descriptor is checked again and made blocking once it is known to be a regular file.
+    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     if (fd < 0) return fail(map_errno(errno)), -1;
+    struct stat fb {};
+    if (::fstat(fd, &fb) != 0 || !S_ISREG(fb.st_mode)) {
+        ::close(fd);
+        return fail(e_access), -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return adopt(fd, text, r.drive);
 }
 
 // Writes n bytes to the host file, within the simulated free space of its drive.
 size_t raw_write(Handle& h, const char* data, size_t n) {
     auto& quota = st().sim_free[static_cast<size_t>(h.drive)];
-    size_t allowed = n;
+    // An injected fault fails the write as a full disk does: half of it goes out first.
+    const bool faulty = fault_at(fault_write) == Hit::fail;
+    size_t allowed = faulty ? n / 2 : n;
     off_t pos = 0, size = 0;
     if (quota >= 0) {
         struct stat sb {};
@@ -336,6 +370,7 @@ size_t raw_write(Handle& h, const char* data, size_t n) {
         if (grown > 0) quota -= grown;
         if (done < n && done == allowed) fail(e_nospace);
     }
+    if (faulty) fail(e_nospace);
     return done;
 }
 
@@ -645,8 +680,11 @@ long lseek(int h, long off, int whence) {
 int close(int h) {
     Handle* hd = handle(h);
     if (!hd) return -1;
+    // An injected fault: the handle is gone all the same, as after a failed close under DOS.
+    const bool faulty = fault_at(fault_close) == Hit::fail;
     int r = ::close(hd->fd);
     *hd = Handle{};
+    if (faulty) return fail(e_other), -1;
     if (r != 0) return fail(map_errno(errno)), -1;
     return 0;
 }
@@ -657,7 +695,8 @@ int unlink(const char* path) {
     if (r.last.empty() || !r.exists) return fail(e_nofile), -1;
     struct stat sb {};
     if (::lstat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
-    if (S_ISDIR(sb.st_mode) || read_only_file(sb)) return fail(e_access), -1;
+    // Only files (or links, which go themselves) are deleted: not a folder, a pipe or a device.
+    if (!(S_ISREG(sb.st_mode) || S_ISLNK(sb.st_mode)) || read_only_file(sb)) return fail(e_access), -1;
     if (::unlink(r.host.c_str()) != 0) return fail(map_errno(errno)), -1;
     return 0;
 }
@@ -670,6 +709,10 @@ int rename(const char* from, const char* to) {
     if (b.last.empty()) return fail(e_nofile), -1;
     if (a.drive != b.drive) return fail(e_other), -1;  // DOS renames within one drive only
     if (b.exists) return fail(e_access), -1;
+    struct stat sb {};
+    if (::lstat(a.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
+    if (!(S_ISREG(sb.st_mode) || S_ISLNK(sb.st_mode))) return fail(e_access), -1;
+    if (fault_hit(fault_rename)) return -1;
     if (::rename(a.host.c_str(), b.host.c_str()) != 0) return fail(map_errno(errno)), -1;
     return 0;
 }
@@ -695,13 +738,14 @@ bool SafeWrite::begin(const char* dos_path) {
     if (r.exists) {
         struct stat sb {};
         if (::stat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno));
-        if (S_ISDIR(sb.st_mode) || read_only_file(sb)) return fail(e_access);
+        if (!S_ISREG(sb.st_mode) || read_only_file(sb)) return fail(e_access);
         mode = sb.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode &= ~mask;
     }
+    if (fault_hit(fault_create)) return false;
     std::string temp = r.host_dir + "/.korvant-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(map_errno(errno));
@@ -732,6 +776,7 @@ bool SafeWrite::commit() {
     if (!err && hd && ::fsync(hd->fd) != 0) err = map_errno(errno);
     if (dos::close(h_) != 0 && !err) err = last_error();
     h_ = -1;
+    if (!err && fault_hit(fault_rename)) err = e_access;
     if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = map_errno(errno);
     if (err) {
         ::unlink(temp_.c_str());
@@ -762,6 +807,43 @@ void SafeWrite::abandon() {
     target_.clear();
     temp_.clear();
     failed_ = 0;
+}
+
+int remove_stale_temps(const char* dos_path) {
+    const int keep = st().err;
+    Resolved r;
+    std::vector<std::string> stale;
+    if (resolve(dos_path, r)) {
+        constexpr std::string_view prefix = ".korvant-";  // SafeWrite's temporary names
+        Dir d(r.host_dir);
+        while (const char* n = d ? d.next() : nullptr) {
+            std::string_view v = n;
+            if (v.size() != prefix.size() + 6 || v.substr(0, prefix.size()) != prefix) continue;
+            if (std::all_of(v.begin() + prefix.size(), v.end(), [](char c) {
+                    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                }))
+                stale.emplace_back(v);
+        }
+    }
+    int removed = 0;
+    for (const std::string& n : stale) {
+        const std::string p = r.host_dir + "/" + n;
+        struct stat sb {};
+        if (::lstat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == ::geteuid() &&
+            ::unlink(p.c_str()) == 0)
+            ++removed;
+    }
+    st().err = keep;
+    return removed;
+}
+
+int chsize(int h, long size) {
+    Handle* hd = handle(h);
+    if (!hd) return -1;
+    if (size < 0) return fail(e_invfunc), -1;
+    if (fault_hit(fault_write)) return -1;
+    if (::ftruncate(hd->fd, static_cast<off_t>(size)) != 0) return fail(map_errno(errno)), -1;
+    return 0;
 }
 
 // ---- data files ---------------------------------------------------------------------------
@@ -925,6 +1007,18 @@ int getch() {
 }
 
 bool kbhit() { return st().pending_key >= 0 || bios::kbd_count() > 0; }
+
+// ---- injected faults ----------------------------------------------------------------------
+
+void inject_fault(int nth, FaultAction action, unsigned ops) {
+    auto& s = st();
+    s.fault_seen = 0;
+    s.fault_nth = nth;
+    s.fault_ops = ops;
+    s.fault_action = action;
+}
+
+int fault_points() { return st().fault_seen; }
 
 void reset_all() {
     auto& s = st();

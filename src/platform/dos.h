@@ -1,4 +1,4 @@
-// The DOS of the replaced PC (int 21h): drives and DOS paths over host folders, files with DOS error numbers, directory search, free space, the DOS clock and console input.
+// The DOS of the replaced PC (int 21h): drives and DOS paths over host folders, files with DOS error numbers, directory search, free space, the DOS clock, console input and injected faults for the tests.
 #pragma once
 
 #include <array>
@@ -110,6 +110,14 @@ private:
     int failed_ = 0;  // the error of a failed write; commit() then fails with it
 };
 
+// Removes the temporary files a stopped SafeWrite left in the folder of dos_path (a file's
+// path): our own regular files named ".korvant-" and six letters or digits, nothing else.
+// Returns how many were removed; the last error stays as it was.
+int remove_stale_temps(const char* dos_path);
+// Cuts (or extends) the open file h to size bytes, as the C library's chsize: 0, or -1 with
+// last_error() set.
+int chsize(int h, long size);
+
 // Read-only data files of the program: the working directory first, then the data folder
 // beside the executable.
 void set_data_dir(const std::string& host_dir);
@@ -141,6 +149,22 @@ void set_clock_base(long long epoch_seconds_local);
 // ---- console input (function 07h: no echo, waits) -----------------------------------------
 int getch();   // an extended key yields 0, then its code at the next call
 bool kbhit();
+
+// ---- injected faults (tests) --------------------------------------------------------------
+// The calls that change what is on disk are fault points: creating a file (also the
+// temporary file of a SafeWrite), writing, renaming (also a SafeWrite's commit), closing.
+inline constexpr unsigned fault_create = 1, fault_write = 2, fault_rename = 4, fault_close = 8,
+                          fault_any = 15;
+enum class FaultAction {
+    fail,  // the call fails as a full or faulty disk makes it fail; a write writes half first
+    stop,  // the process ends at once before the call, as if killed, with fault_stop_status
+};
+inline constexpr int fault_stop_status = 86;
+// From now on counts the fault points of the kinds in ops; the nth of them (1 = the next)
+// gets the fault. nth 0 only counts. reset_all() ends it.
+void inject_fault(int nth, FaultAction action = FaultAction::fail, unsigned ops = fault_any);
+// The fault points passed since inject_fault.
+int fault_points();
 
 // Resets every handle, drive and the clock (between test cases).
 void reset_all();

@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -95,6 +96,14 @@ Settings parse_named(const std::string& text, const std::string& name, std::ostr
 Settings parse(const std::string& text, std::ostream& err) { return parse_named(text, "korvant.cfg", err); }
 
 Settings load(const std::string& host_path, std::ostream& err) {
+    // Only a regular file is read: a pipe of that name would keep the start waiting for ever.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(host_path, ec).type();
+    if (kind == std::filesystem::file_type::not_found) return Settings{};
+    if (kind != std::filesystem::file_type::regular) {
+        err << host_path << ": not a regular file, ignored\n";
+        return Settings{};
+    }
     std::ifstream f(host_path, std::ios::binary);
     if (!f) return Settings{};
     std::ostringstream text;

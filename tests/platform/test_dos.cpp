@@ -1,4 +1,4 @@
-// DOS services: path rules, error numbers, text mode, directory search, safe rewrites, free space, clock, console input.
+// DOS services: path rules, error numbers, only regular files as files, text mode, directory search, safe rewrites, injected faults, free space, clock, console input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +7,13 @@
 #include <set>
 #include <vector>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/backend.h"
@@ -166,6 +172,76 @@ TEST_F(DosTest, FailedCallsGiveDosErrorNumbers) {
         EXPECT_EQ(dos::last_error(), dos::e_access);
         ::chmod((c.path() / "locked").c_str(), 0755);
     }
+}
+
+// Opens a pipe's other end after a while, so that a call blocked on the pipe comes back
+// and the test can report it instead of hanging.
+class PipeRescue {
+public:
+    explicit PipeRescue(std::string path)
+        : t_([this, p = std::move(path)] {
+              for (int i = 0; i < 300 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              if (done_) return;
+              rescued = true;
+              int fd = ::open(p.c_str(), O_RDWR | O_NONBLOCK);
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              if (fd >= 0) ::close(fd);
+          }) {}
+    ~PipeRescue() {
+        done_ = true;
+        t_.join();
+    }
+    std::atomic<bool> rescued{false};
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread t_;
+};
+
+TEST_F(DosTest, OnlyRegularFilesAreOpened) {
+    ASSERT_EQ(::mkfifo((c / "EICHEN.ADR").c_str(), 0666), 0);
+    ASSERT_EQ(::mkfifo((c / "X.STL").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("/dev/null", (c / "NULL.DAT").c_str()), 0);
+    ktest::TempDir data;
+    ktest::write_file(data / "WINDAT.WD1", "shipped");
+    ASSERT_EQ(::mkfifo((c / "WINDAT.WD1").c_str(), 0666), 0);
+    dos::set_data_dir(data.str());
+    struct Case {
+        const char* what;
+        std::function<bool()> call;  // true when the call was refused
+    };
+    const Case cases[] = {
+        {"open a pipe to read", [] { return dos::open("EICHEN.ADR", dos::o_rdonly) < 0; }},
+        {"open a pipe to write", [] { return dos::open("X.STL", dos::o_wronly) < 0; }},
+        {"create over a pipe", [] { return dos::creat("X.STL", 0) < 0; }},
+        {"open a device", [] { return dos::open("NULL.DAT", dos::o_rdwr) < 0; }},
+        {"create over a device", [] { return dos::creat("NULL.DAT", 0) < 0; }},
+        {"rewrite a pipe", [] { dos::SafeWrite w; return !w.begin("EICHEN.ADR"); }},
+        {"delete a pipe", [] { return dos::unlink("X.STL") < 0; }},
+        {"rename a pipe", [] { return dos::rename("X.STL", "Y.STL") < 0; }},
+    };
+    for (const auto& k : cases) {
+        PipeRescue rescue_adr((c / "EICHEN.ADR").string()), rescue_stl((c / "X.STL").string());
+        dos::set_last_error(0);
+        EXPECT_TRUE(k.call()) << k.what;
+        EXPECT_EQ(dos::last_error(), dos::e_access) << k.what;
+        EXPECT_FALSE(rescue_adr.rescued || rescue_stl.rescued) << k.what << " waited on the pipe";
+    }
+    // A data file that is a pipe in the working directory is passed over for the shipped one.
+    PipeRescue rescue((c / "WINDAT.WD1").string());
+    int h = dos::open_data("WINDAT.WD1");
+    ASSERT_GE(h, 0);
+    std::array<char, 16> buf{};
+    EXPECT_EQ(dos::read(h, buf.data(), buf.size()), 7);
+    EXPECT_STREQ(buf.data(), "shipped");
+    dos::close(h);
+    EXPECT_FALSE(rescue.rescued);
+    // The pipes and the device stay what they were.
+    struct stat sb {};
+    ASSERT_EQ(::lstat((c / "X.STL").c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISFIFO(sb.st_mode));
+    ASSERT_EQ(::lstat((c / "EICHEN.ADR").c_str(), &sb), 0);
+    EXPECT_TRUE(S_ISFIFO(sb.st_mode));
 }
 
 TEST_F(DosTest, HandleTableRunsOut) {
@@ -337,6 +413,84 @@ TEST_F(DosTest, SafeWriteReplacesOnlyOnCommit) {
     dos::SafeWrite w;
     EXPECT_FALSE(w.begin("NODIR\\SEASON.STL"));
     EXPECT_EQ(dos::last_error(), dos::e_nopath);
+}
+
+// Writes "new" over A.DAT through a SafeWrite and appends to B.DAT: the fault points in order
+// are create, write, close, rename (the SafeWrite), write, close (the append).
+bool save_both() {
+    dos::SafeWrite w;
+    bool ok = w.begin("A.DAT") && w.write_all("new", 3) && w.commit();
+    dos::File f;
+    ok = f.open("B.DAT", dos::o_wronly) && f.seek(0, dos::seek_end) >= 0 && f.write_all("++", 2) && ok;
+    return f.close() == 0 && ok;
+}
+
+TEST_F(DosTest, InjectedFaults) {
+    auto fresh = [&] {
+        ktest::write_file(c / "A.DAT", "old");
+        ktest::write_file(c / "B.DAT", "b");
+    };
+    fresh();
+    dos::inject_fault(0);
+    ASSERT_TRUE(save_both());
+    EXPECT_EQ(dos::fault_points(), 6);
+    EXPECT_EQ(ktest::read_text(c / "A.DAT"), "new");
+    EXPECT_EQ(ktest::read_text(c / "B.DAT"), "b++");
+
+    struct Case {
+        int nth;
+        unsigned ops;
+        int error;
+        const char *a, *b;  // the files after the failed save
+    };
+    const Case cases[] = {
+        {1, dos::fault_any, dos::e_access, "old", "b++"},   // the temporary file is not created
+        {2, dos::fault_any, dos::e_nospace, "old", "b++"},  // the write to the temporary file
+        {3, dos::fault_any, dos::e_other, "old", "b++"},    // its close
+        {4, dos::fault_any, dos::e_access, "old", "b++"},   // the rename over A.DAT
+        {5, dos::fault_any, dos::e_nospace, "new", "b+"},   // the append: half of it went out
+        {6, dos::fault_any, dos::e_other, "new", "b++"},    // the close after the append
+        {2, dos::fault_write, dos::e_nospace, "new", "b+"},  // the second write
+        {1, dos::fault_rename, dos::e_access, "old", "b++"},
+        {2, dos::fault_close, dos::e_other, "new", "b++"},
+    };
+    for (const auto& k : cases) {
+        fresh();
+        dos::inject_fault(k.nth, dos::FaultAction::fail, k.ops);
+        dos::set_last_error(0);
+        EXPECT_FALSE(save_both()) << k.nth << " of " << k.ops;
+        EXPECT_EQ(dos::last_error(), k.error) << k.nth << " of " << k.ops;
+        EXPECT_EQ(ktest::read_text(c / "A.DAT"), k.a) << k.nth << " of " << k.ops;
+        EXPECT_EQ(ktest::read_text(c / "B.DAT"), k.b) << k.nth << " of " << k.ops;
+        EXPECT_EQ(std::distance(fs::directory_iterator(c.path()), fs::directory_iterator{}), 5)
+            << "stray file after fault " << k.nth << " of " << k.ops;
+    }
+    // A failed close leaves no handle behind.
+    for (int i = 0; i < 25; ++i) {
+        dos::inject_fault(1, dos::FaultAction::fail, dos::fault_close);
+        int h = dos::open("LOWER.TXT", dos::o_rdonly);
+        ASSERT_GE(h, 0) << i;
+        EXPECT_EQ(dos::close(h), -1);
+    }
+
+    // A stop ends the process before the call, as a kill would.
+    for (int nth : {1, 4, 5}) {
+        fresh();
+        fflush(nullptr);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dos::inject_fault(nth, dos::FaultAction::stop);
+            save_both();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), dos::fault_stop_status) << nth;
+        EXPECT_EQ(ktest::read_text(c / "A.DAT"), nth <= 4 ? "old" : "new") << nth;
+        EXPECT_EQ(ktest::read_text(c / "B.DAT"), "b") << nth;
+    }
 }
 
 TEST_F(DosTest, FreeSpace) {

@@ -1,4 +1,6 @@
 // Host settings: every key, comments, and bad lines reported with their numbers while the defaults stay.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -70,6 +72,17 @@ TEST(Settings, LoadNamesTheFileAndToleratesItsAbsence) {
     s = settings::load((dir / "korvant.cfg").string(), err);
     EXPECT_EQ(s.scale, 2);
     EXPECT_EQ(err.str().rfind("korvant.cfg:2: ", 0), 0u) << err.str();
+}
+
+// A pipe or a folder of that name is no settings file: the start goes on with the defaults
+// instead of waiting on the pipe for ever.
+TEST(Settings, LoadSkipsWhatIsNotARegularFile) {
+    ktest::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "korvant.cfg").c_str(), 0600), 0);
+    std::ostringstream err;
+    auto s = settings::load((dir / "korvant.cfg").string(), err);
+    EXPECT_EQ(s.printer, "file:LPT1.OUT");
+    EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
 }
 
 }  // namespace
