@@ -25,11 +25,14 @@ std::array<fld_inh, max_splr> splrinh = [] {
     for (auto& f : s) f.feld.fill(' ');
     return s;
 }();
+// The goal kinds of a new season (outside the initialiser below: clang 14 fails on these
+// literals inside a lambda).
+constexpr std::array<const char*, anz_torart> torart_namen = {"Schuss"_cp,   "Freistoß"_cp,   "Elfmeter"_cp,
+                                                              "Eigentor"_cp, "Kopfball"_cp,   "Linksschuß"_cp,
+                                                              "Rechtsschuß"_cp};
 std::array<std::array<char, 16>, anz_torart> torart_v = [] {
-    const std::array<const char*, anz_torart> namen = {"Schuss"_cp,   "Freistoß"_cp,   "Elfmeter"_cp,   "Eigentor"_cp,
-                                                       "Kopfball"_cp, "Linksschuß"_cp, "Rechtsschuß"_cp};
     std::array<std::array<char, 16>, anz_torart> t{};
-    for (size_t k = 0; k < t.size(); ++k) std::strncpy(t[k].data(), namen[k], torart_lgth);
+    for (size_t k = 0; k < t.size(); ++k) std::strncpy(t[k].data(), torart_namen[k], torart_lgth);
     return t;
 }();
 int stfl_flag = 0;
@@ -204,12 +207,14 @@ bool with_extension(const char* name, const char* ext, std::string& out) {
     return out.size() < stflname.size();
 }
 
-// A refused load leaves the season as cleared as when it began.
+// A refused or cancelled load leaves the season as cleared as when it began, and none loaded:
+// the old season is gone from memory.
 int load_failed() {
     anzsptg = 0;
     anzsplr = 0;
     stflname.fill(0);
     blank(datei_zl, datei_sp, 30, color6);
+    stfl_flag = 0;
     return 0;
 }
 
@@ -273,6 +278,7 @@ int load_named() {
     }
     write_stflname();
     p_scrinh();
+    dos::remove_stale_temps(stflname.data());
     stfl_flag = 1;
     splrzahl = 0;
     return 1;
@@ -403,8 +409,12 @@ int s_dat_stfl() {
     kopf[35] = static_cast<uint8_t>(n & 0xFF);
     kopf[36] = 0;
 
+    // A file that cannot be created is reported too: the caller's data would look saved.
     dos::SafeWrite w;
-    if (!w.begin(stflname.data())) return 0;
+    if (!w.begin(stflname.data())) {
+        check_error();
+        return 0;
+    }
     bool ok = w.write_all(kopf.data(), kopf.size());
     for (int k = 0; ok && k < n; ++k) ok = w.write_all(splrinh[static_cast<size_t>(k)].feld.data(), 21);
     ok = ok && w.write_all(torart_v.data(), sizeof(torart_v));
@@ -443,41 +453,68 @@ void save_new_aufstlg() {
         return failed();
     }
 
+    // The records the old count covers; the lineup file is cut back to them on every failure
+    // after the new record was written, so it never holds a record beyond its count.
+    const long alt = (anzsptg - 1) * aufstlg_satz;
     dos::File aufdat;
     if (!aufdat.open(sptgname.data(), dos::o_wronly | dos::o_binary)) {
-        pr_message("Datei nicht gefunden"_cp);
-        return failed();
+        // A season whose creation stopped before its empty lineup file was made gets it with
+        // its first lineup.
+        const bool fehlt = dos::last_error() == dos::e_nofile;
+        if (!(fehlt && alt == 0 && aufdat.create(sptgname.data()))) {
+            pr_message("Datei nicht gefunden"_cp);
+            return failed();
+        }
     }
     // The season file is opened before the lineup is written, so that a lineup never lands in
     // the lineup file without its count.
     dos::File stfl;
-    if (!stfl.open(stflname.data(), dos::o_wronly | dos::o_binary)) return failed();
+    if (!stfl.open(stflname.data(), dos::o_wronly | dos::o_binary)) {
+        check_error();
+        return failed();
+    }
 
     // The lineups before the new one must all be there, or the count would cover a hole.
     const long laenge = dos::filelength(aufdat.handle());
-    if (laenge < 0 || laenge < (anzsptg - 1) * aufstlg_satz) {
+    if (laenge < 0 || laenge < alt) {
         report(laenge < 0 ? dos::last_error() : dos::e_invfmt);
         return failed();
     }
+
+    const auto cut_back = [&] {
+        const int err = dos::last_error();
+        aufdat.reset();
+        stfl.reset();
+        dos::File f;
+        if (f.open(sptgname.data(), dos::o_wronly | dos::o_binary)) dos::chsize(f.handle(), alt);
+        report(err);
+        failed();
+    };
 
     aufstlg_record rec{};
     rec.aufstlg = aufstlg_inh;
     rec.torsch_index = static_cast<int16_t>(max_torsch - 1);
     rec.torsch = torsch_inh;
     rec.bem = bem_v;
-    if (aufdat.seek((anzsptg - 1) * aufstlg_satz) < 0 || !aufdat.write_all(&rec, sizeof(rec))) {
-        check_error();
-        return failed();
-    }
-    aufdat.close();
+    const long neu = alt + aufstlg_satz;
+    // Bytes beyond the old count (a record whose count was never written) are not kept.
+    if (aufdat.seek(alt) < 0 || !aufdat.write_all(&rec, sizeof(rec)) ||
+        (laenge > neu && dos::chsize(aufdat.handle(), neu) != 0) || aufdat.close() != 0)
+        return cut_back();
 
     le_i16 zahl;
     zahl = static_cast<int16_t>(anzsptg);
-    if (stfl.seek(stfl_anzsptg_off) < 0 || !stfl.write_all(&zahl, sizeof(zahl))) {
-        check_error();
-        return failed();
+    if (stfl.seek(stfl_anzsptg_off) < 0 || !stfl.write_all(&zahl, sizeof(zahl)) || stfl.close() != 0) {
+        // The old count goes back, in case the failed write or close left the new one.
+        const int err = dos::last_error();
+        stfl.reset();
+        dos::File f;
+        zahl = static_cast<int16_t>(anzsptg - 1);
+        if (f.open(stflname.data(), dos::o_wronly | dos::o_binary) && f.seek(stfl_anzsptg_off) >= 0)
+            f.write_all(&zahl, sizeof(zahl));
+        dos::set_last_error(err);
+        return cut_back();
     }
-    stfl.close();
     p_scrinh();
 }
 

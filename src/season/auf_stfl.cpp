@@ -27,6 +27,7 @@ constexpr char torart_tkey[] = {k_enter, k_up, k_down, k_f5, 0};
 constexpr char name_tkey[] = {k_enter, k_esc, k_up, k_down, 0};
 
 constexpr int torart_minzl = 8, torart_maxzl = 14, torart_minsp = 57;
+static_assert(torart_maxzl - torart_minzl + 1 == anz_torart, "one row per goal kind");
 constexpr int marker_sp = splr_minsp - 1;
 constexpr int name_sp = 13, name_lgth = 50;
 
@@ -88,9 +89,9 @@ void clear_marker() { wr_char(splractzl, marker_sp, 219, color2, 1); }
 
 // The F5 check shared by both squad editors: true when the squad may be confirmed.
 // leer is set when every slot is blank.
-bool squad_confirmed(const std::array<fld_inh, max_splr>& splr, bool& leer) {
+bool squad_confirmed(const std::array<fld_inh, max_splr>& splr, bool& leer, int fest = 0) {
     leer = false;
-    const int n = splr_anzahl(splr);
+    const int n = splr_anzahl(splr, fest);
     if (n == -1) {
         pr_message("Keine Spielernamen eingegeben"_cp);
         leer = true;
@@ -127,7 +128,44 @@ int abandon_season() {
     return 0;
 }
 
-// Asks for the new season file's name until one passes; false when the user cancels.
+// Whether a file of this name opens for reading; its length in laenge.
+bool vorhanden(const std::string& name, long& laenge) {
+    dos::File f;
+    if (!f.open(name.c_str(), dos::o_rdonly | dos::o_binary)) return false;
+    laenge = dos::filelength(f.handle());
+    return true;
+}
+
+// Creates the new season's files under stflname: the empty lineup file first, so that the
+// season exists from the moment its season file appears. False with the error shown.
+bool create_files() {
+    if (!make_sptgname()) {
+        pr_error(dos::e_nopath);
+        return false;
+    }
+    // On a failure the lineup file made just now goes again.
+    const auto weg = [] {
+        const int err = dos::last_error();
+        dos::unlink(sptgname.data());
+        dos::set_last_error(err);
+    };
+    dos::File auf;
+    if (!auf.create(sptgname.data())) {
+        pr_error(dos::last_error());
+        return false;
+    }
+    if (auf.close() != 0) {
+        weg();
+        pr_error(dos::last_error());
+        return false;
+    }
+    if (s_dat_stfl()) return true;
+    weg();  // s_dat_stfl has reported its failure
+    return false;
+}
+
+// Asks for the new season file's name until one passes and the season's files are created;
+// false when the user cancels.
 bool name_eingabe() {
     pr_message("Geben Sie den Dateinamen für die Staffeldatei ein"_cp);
     pfad_prompt();
@@ -148,12 +186,13 @@ bool name_eingabe() {
             std::string drive, dir, base, ext;
             dos::fnsplit(upper.c_str(), drive, dir, base, ext);
             const std::string name = dos::fnmerge(drive, dir, base, ".STL");
-            dos::File f;
-            long frei = 0;
+            const std::string auf = dos::fnmerge(drive, dir, base, ".AUF");
+            long frei = 0, laenge = 0;
             if (name.size() >= stflname.size()) {
                 pr_error(dos::e_nopath);
-            } else if (f.open(name.c_str(), dos::o_rdonly | dos::o_binary)) {
-                f.close();
+            } else if (vorhanden(name, laenge) || (vorhanden(auf, laenge) && laenge != 0)) {
+                // A lineup file of that name holds another season's lineups; an empty one is
+                // what a stopped creation left and may be made again.
                 pr_message("Staffeldatei mit diesem Namen exisitiert schon"_cp);
             } else if (diskfree(&frei, laufwerk_von(name.c_str())) != 0) {
                 pr_message("Laufwerk-Fehler"_cp);
@@ -162,7 +201,8 @@ bool name_eingabe() {
             } else {
                 stflname.fill(0);
                 std::copy(name.begin(), name.end(), stflname.begin());
-                ok = true;
+                if (!complete_stflname()) pr_error(dos::e_nopath);
+                else ok = create_files();
             }
         }
         if (ok) return true;
@@ -177,14 +217,15 @@ bool splr_leer(const fld_inh& f) {
     return std::all_of(f.feld.begin(), f.feld.begin() + splrlength, [](char ch) { return ch == ' ' || ch == 0; });
 }
 
-int splr_anzahl(const std::array<fld_inh, max_splr>& splr) {
+int splr_anzahl(const std::array<fld_inh, max_splr>& splr, int fest) {
+    fest = std::clamp(fest, 0, max_splr);
     int last = -1;
     for (int k = 0; k < max_splr; ++k)
         if (!splr_leer(splr[static_cast<size_t>(k)])) last = k;
     if (last < 0) return -1;
-    for (int k = 0; k < last; ++k)
+    for (int k = fest; k < last; ++k)
         if (splr_leer(splr[static_cast<size_t>(k)])) return -2;
-    return last + 1;
+    return std::max(last + 1, fest);
 }
 
 int ja_nein(const char* frage) {
@@ -316,26 +357,28 @@ int neue_stfldatei() {
 
     torart_inp();
 
+    // The name is asked for until the season's files are made, or the user cancels.
     if (!name_eingabe()) return abandon_season();
-
-    // The season file, through a temporary file; a failed write has been reported.
-    if (!s_dat_stfl()) return 0;
-    if (!make_sptgname()) return 0;
-    {
-        dos::File auf;
-        if (!auf.create(sptgname.data())) return 0;
-    }
     leere_mldg(61);
 
-    if (!complete_stflname()) return 0;
     wr_char(datei_zl, datei_sp, 219, color6, 51);
     write_stflname();
+    dos::remove_stale_temps(stflname.data());
     splrzahl = 0;
     stfl_flag = 1;
     return 1;
 }
 
 void neue_splr(std::array<fld_inh, max_splr>& splr) {
+    // Memory keeps what the season file holds unless the new names are saved.
+    const std::array<fld_inh, max_splr> alt = splr;
+    const int fest = anzsplr;
+    const auto verworfen = [&] {
+        splr = alt;
+        anzsplr = fest;
+        scroll_bsdn(splr_minzl, splr_maxzl, splr_minsp, splr_maxsp, 0);
+    };
+
     VWOPEN(window18, wtxt18);
     write_knoepfe(knoepfe18);
     int c = 0;
@@ -343,12 +386,13 @@ void neue_splr(std::array<fld_inh, max_splr>& splr) {
     wr_str(splractzl, marker_sp, 0, color0, ">");
     for (bool fertig = false; !fertig;) {
         int code = 0;
-        if (c < anzsplr) {
+        fld_inh& slot = splr[static_cast<size_t>(c)];
+        if (c < fest && !splr_leer(slot)) {
             // An existing player: only keys, the name stays as it is.
             if (InChar(code) == 1) continue;
         } else {
-            code = m_input(splractzl, splr_minsp, splr[static_cast<size_t>(c)].feld.data(), splrlength, 0, splr_tkey,
-                           color15);
+            // New names, and blank slots of the season file, which may be filled in.
+            code = m_input(splractzl, splr_minsp, slot.feld.data(), splrlength, 0, splr_tkey, color15);
         }
         switch (code) {
         case k_enter:
@@ -368,9 +412,10 @@ void neue_splr(std::array<fld_inh, max_splr>& splr) {
             break;
         case k_f5: {
             bool leer = false;
-            if (squad_confirmed(splr, leer)) fertig = true;
+            if (squad_confirmed(splr, leer, fest)) fertig = true;
             else if (leer) {
                 VWCLOSE(window18);
+                verworfen();
                 return;
             }
             break;
@@ -382,14 +427,18 @@ void neue_splr(std::array<fld_inh, max_splr>& splr) {
     clear_marker();
     scroll_bsdn(splr_minzl, splr_maxzl, splr_minsp, splr_maxsp, 0);
     splrzahl = 0;
-    anzsplr = splr_anzahl(splr);
+    anzsplr = splr_anzahl(splr, fest);
     VWCLOSE(window18);
 
     long frei = 0;
     if (diskfree(&frei, laufwerk_von(stflname.data())) != 0) {
         pr_message("Laufwerk-Fehler"_cp);
-        return;
+        return verworfen();
     }
-    if (frei < stfl_bytes(anzsplr)) return;
-    s_dat_stfl();
+    if (frei < stfl_bytes(anzsplr)) {
+        pr_message("Nicht mehr genügend Speicherplatz frei"_cp);
+        return verworfen();
+    }
+    // A failed rewrite has been reported.
+    if (!s_dat_stfl()) verworfen();
 }

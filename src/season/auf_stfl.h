@@ -26,5 +26,7 @@ int ja_nein(const char* frage);
 // Whether the first 20 characters of a squad slot are all blanks.
 bool splr_leer(const fld_inh& f);
 // The squad's state: -1 every slot blank, -2 a blank slot before the last name, else the
-// number of players (last name's index + 1).
-int splr_anzahl(const std::array<fld_inh, max_splr>& splr);
+// number of players (last name's index + 1). With fest, the first fest slots are the loaded
+// season's: a blank among them is no gap (lineups count on their numbers), and the number is
+// at least fest.
+int splr_anzahl(const std::array<fld_inh, max_splr>& splr, int fest = 0);

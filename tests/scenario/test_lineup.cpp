@@ -223,6 +223,19 @@ TEST(Lineup, EscAsksAndJLeavesBothFilesAndAnEmptyLineup) {
     }
 }
 
+TEST(Lineup, ASeasonWithoutItsLineupFileTakesItsFirstLineup) {
+    // A creation stopped after the season file and before the lineup file.
+    TempDir d;
+    ktest::write_file(d / "SAISON.STL", season_file(0));
+    auto r = run_headless(d.path(), load_and_menu + "g<Ins><F4>j" + T(d, "nach.txt") + "z");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ktest::read_lines(d / "nach.txt")[29].find("Datei nicht gefunden"), std::string::npos);
+    const std::string auf = bytes(d, "SAISON.AUF");
+    ASSERT_EQ(auf.size(), satz);
+    EXPECT_EQ(static_cast<uint8_t>(auf[79]), 0) << "place 0 holds player 0";
+    EXPECT_EQ(bytes(d, "SAISON.STL"), season_file(1));
+}
+
 TEST(Lineup, MenuNeedsASeasonAndComesBackWithZ) {
     TempDir d;
     auto r = run_headless(d.path(), " s" + T(d, "ohne.txt") + "g");

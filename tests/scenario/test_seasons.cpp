@@ -98,7 +98,7 @@ TEST(Seasons, PickerSortsGermanLettersAndPages) {
 
     // 21 names: two pages, the second shows one name; PgDn on the last page does nothing.
     TempDir p;
-    for (int i = 0; i < 21; ++i) ktest::write_file(p / ("S" + std::to_string(100 + i) + ".STL"), std::string("x"));
+    for (int i = 0; i < 21; ++i) ktest::write_file(p / (std::string("S").append(std::to_string(100 + i)).append(".STL")), std::string("x"));
     auto r2 = run_headless(p.path(), " l<Enter><PgDn>" + T(p, "p2.txt") + "<PgDn><Up>" + T(p, "p2b.txt") + "<PgUp>" +
                                          T(p, "p1.txt") + "<Esc>");
     ASSERT_EQ(r2.status, 0) << r2.err;
@@ -111,7 +111,7 @@ TEST(Seasons, PickerSortsGermanLettersAndPages) {
 
 TEST(Seasons, TooManyFilesAreCutAtFiveHundred) {
     TempDir d;
-    for (int i = 0; i < 510; ++i) ktest::write_file(d / ("F" + std::to_string(1000 + i) + ".STL"), std::string("x"));
+    for (int i = 0; i < 510; ++i) ktest::write_file(d / (std::string("F").append(std::to_string(1000 + i)).append(".STL")), std::string("x"));
     auto r = run_headless(d.path(), " l<Enter>" + T(d, "msg.txt") + "<Esc>");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(text_at(d, "msg.txt")[29].find("Zuviele Dateien"), std::string::npos);
@@ -141,6 +141,66 @@ TEST(Seasons, PathFieldForms) {
             EXPECT_EQ(r.screen[1], "DATEI:") << c.path;
         }
     }
+}
+
+// A season file of the names given (a blank one among them) and no lineups.
+std::string season_of(const std::vector<std::string>& names) {
+    std::string s;
+    put16(s, 200);
+    s += padded("Saison", 31, '\0');
+    put16(s, 0);
+    put16(s, static_cast<int>(names.size()));
+    for (const auto& n : names) s += padded(n, 20, ' ') + '\0';
+    for (const char* k : {"Schuss", "Freistoss", "Elfmeter", "Eigentor", "Kopfball", "Links", "Rechts"})
+        s += padded(k, 16, '\0');
+    return s;
+}
+
+TEST(Seasons, AGapInALoadedSquadCanBeFilledAndTheDialogLeft) {
+    TempDir d;
+    ktest::write_file(d / "GAP.STL", season_of({"Anna Alt", "", "Carl Cord"}));
+    ktest::write_file(d / "GAP.AUF", "");
+    auto r = run_headless(d.path(), " l<Enter><Enter><wait 1500>m<Enter>Bert Berg<F5>j" + T(d, "after.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto after = text_at(d, "after.txt");
+    EXPECT_FALSE(shows(after[29], "Leerfeld")) << after[29];
+    EXPECT_TRUE(shows(after[11], "Bert Berg")) << after[11];
+    EXPECT_FALSE(shows(after[5], "vorheriger Platz")) << after[5];  // the help window is closed
+    const auto stl = ktest::read_bytes(d / "GAP.STL");
+    EXPECT_EQ(std::string(stl.begin(), stl.end()), season_of({"Anna Alt", "Bert Berg", "Carl Cord"}));
+}
+
+TEST(Seasons, ARefusedOrCancelledLoadLeavesNoSeasonLoaded) {
+    TempDir d;
+    ktest::write_file(d / "GUT.STL", season_of({"Anna Alt"}));
+    ktest::write_file(d / "GUT.AUF", "");
+    ktest::write_file(d / "AAA.STL", "kaputt");  // listed first
+    const std::vector<std::string> after_question = {"<Enter><Enter>", "<Esc><Esc>"};
+    for (const auto& keys : after_question) {
+        auto r = run_headless(d.path(), " l<Enter><Down><Enter><wait 1500>lj" + keys + "<wait 2500>m" + T(d, "m.txt") +
+                                            "<wait 2500>s" + T(d, "s.txt"));
+        ASSERT_EQ(r.status, 0) << keys << r.err;
+        EXPECT_EQ(text_at(d, "m.txt")[29], " Keine Staffeldatei im Speicher") << keys;
+        EXPECT_EQ(text_at(d, "s.txt")[29], " Keine Staffeldatei im Speicher") << keys;
+        EXPECT_EQ(r.screen[1], "DATEI:") << keys;
+        EXPECT_EQ(r.screen[10], " Staffel:") << keys;
+    }
+}
+
+TEST(Seasons, ASeasonNameThatCannotBeCreatedShowsTheErrorAndAsksAgain) {
+    TempDir d;
+    std::filesystem::create_directory(d / "TEST.STL");
+    // Home moves nothing in the empty field: the screen after it shows the prompt asked again.
+    auto r = run_headless(d.path(), make_season + T(d, "error.txt") + "<Home>" + T(d, "prompt.txt") + "<Esc>j");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(text_at(d, "error.txt")[29], " Zugriff verweigert");
+    const std::string prompt = text_at(d, "prompt.txt")[29];
+    EXPECT_EQ(prompt.rfind(" Pfad\\Datei:", 0), 0u) << prompt;
+    EXPECT_FALSE(shows(prompt, "test")) << prompt;
+    EXPECT_EQ(r.screen[29], "");
+    EXPECT_EQ(r.screen[1], "DATEI:");
+    EXPECT_TRUE(std::filesystem::is_directory(d / "TEST.STL"));
+    EXPECT_FALSE(std::filesystem::exists(d / "TEST.AUF"));
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST_F(SeasonTest, RefusesBrokenSeasonFilesAndLeavesTheSeasonCleared) {
         EXPECT_EQ(load_stfl_path("BAD.STL"), 0) << c.what;
         EXPECT_TRUE(feed.said(c.message)) << c.what;
         EXPECT_TRUE(season_cleared()) << c.what;
+        EXPECT_EQ(stfl_flag, 0) << c.what;  // the old season is gone: none is loaded
         EXPECT_EQ(stflname[0], 0) << c.what;
         EXPECT_EQ(adr_ptr1[0], 'q') << c.what;  // the address file is not read
         EXPECT_EQ(read("BAD.STL"), c.bytes) << c.what;
@@ -255,7 +256,7 @@ TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
     anzsplr = 1;
     feed.messages.clear();
     EXPECT_EQ(s_dat_stfl(), 0);
-    EXPECT_TRUE(feed.messages.empty());  // a file that cannot be created is not reported
+    EXPECT_TRUE(feed.said("Zugriff verweigert"));  // reported: the names would look saved
     std::filesystem::permissions(tmp / "SAISON.STL", std::filesystem::perms::owner_all);
     EXPECT_EQ(read("SAISON.STL"), old);
 }
@@ -369,6 +370,95 @@ TEST_F(SeasonTest, AFailedAppendRestoresTheCountAndTheFiles) {
     save_new_aufstlg();
     EXPECT_EQ(anzsptg, 3);
     EXPECT_TRUE(feed.said("Laufwerk-Fehler"));
+}
+
+TEST_F(SeasonTest, AFaultAtAnyStepOfAnAppendLeavesBothFilesAsTheyWere) {
+    load_sample();
+    write("SAISON.AUF", lineup_record() + lineup_record());
+    const std::string auf = read("SAISON.AUF"), stl = read("SAISON.STL");
+    del_aufstlg_daten();
+    aufstlg_inh.splnr[0] = 1;
+    int nth = 1;
+    for (;; ++nth) {
+        dos::inject_fault(nth);
+        feed.messages.clear();
+        ++anzsptg;
+        save_new_aufstlg();
+        const bool hit = dos::fault_points() >= nth;
+        dos::inject_fault(0);
+        if (!hit) break;
+        EXPECT_EQ(anzsptg, 2) << "fault " << nth;
+        EXPECT_FALSE(feed.messages.empty()) << "fault " << nth;  // never a silent failure
+        EXPECT_EQ(read("SAISON.AUF"), auf) << "fault " << nth;
+        EXPECT_EQ(read("SAISON.STL"), stl) << "fault " << nth;
+    }
+    EXPECT_GE(nth, 5);  // the record's write and close, the count's write and close
+    EXPECT_EQ(anzsptg, 3);
+    EXPECT_EQ(read("SAISON.AUF").size(), 3u * 547);
+    EXPECT_EQ(read("SAISON.STL")[33], 3);
+}
+
+TEST_F(SeasonTest, AnAppendMendsTheLineupFileToItsCount) {
+    struct Case {
+        const char* what;
+        int records;   // in the lineup file before; -1: no lineup file
+        int count;     // in the season file
+        size_t bytes;  // of the lineup file afterwards
+    };
+    const Case cases[] = {
+        {"a season whose lineup file was never made", -1, 0, 547},
+        {"a record beyond the count, from a stopped append", 3, 2, 3 * 547},
+        {"two records beyond the count", 4, 2, 3 * 547},
+    };
+    for (const Case& c : cases) {
+        write("SAISON.STL", stl_file("S", c.count, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
+        std::filesystem::remove(tmp / "SAISON.AUF");
+        std::string auf;
+        for (int k = 0; k < c.records; ++k) auf += lineup_record();
+        if (c.records >= 0) write("SAISON.AUF", auf);
+        ASSERT_EQ(load_stfl_path("SAISON"), 1) << c.what;
+        del_aufstlg_daten();
+        std::memcpy(aufstlg_inh.spielbez_v.data(), "Neu           ", 15);
+        ++anzsptg;
+        save_new_aufstlg();
+        EXPECT_EQ(anzsptg, c.count + 1) << c.what;
+        const std::string now = read("SAISON.AUF");
+        EXPECT_EQ(now.size(), c.bytes) << c.what;
+        EXPECT_EQ(now.substr(547u * static_cast<size_t>(c.count), 3), "Neu") << c.what;
+        EXPECT_EQ(read("SAISON.STL")[33], c.count + 1) << c.what;
+    }
+
+    // With lineups counted, a missing lineup file is not made up.
+    std::filesystem::remove(tmp / "SAISON.AUF");
+    feed.messages.clear();
+    ++anzsptg;
+    save_new_aufstlg();
+    EXPECT_TRUE(feed.said("Datei nicht gefunden"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "SAISON.AUF"));
+}
+
+TEST_F(SeasonTest, LoadingRemovesOnlyOurOwnStaleTemporaryFiles) {
+    const std::vector<std::string> stale = {".korvant-AbC123", ".korvant-000000"};
+    const std::vector<std::string> kept = {".korvant-abc12", ".korvant-ABCDEFG", "korvant-ABCDEF", ".korvant-AB_D12",
+                                           ".KORVANT-ABCDEF", "X.korvant-ABCDEF"};
+    for (const auto& n : stale) write(n, "old bytes");
+    for (const auto& n : kept) write(n, "user's");
+    std::filesystem::create_directory(tmp / ".korvant-DIR123");
+    std::filesystem::create_symlink(tmp / "korvant-ABCDEF", tmp / ".korvant-LNK123");
+    std::filesystem::create_directory(tmp / "SUB");
+    write("SUB/.korvant-SUB123", "another folder's");
+    load_sample();
+    for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(tmp / n)) << n;
+    for (const auto& n : kept) EXPECT_EQ(read(n), "user's") << n;
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / ".korvant-DIR123"));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / ".korvant-LNK123"));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "SUB/.korvant-SUB123"));
+
+    // A refused load removes nothing.
+    write(stale[0], "old bytes");
+    write("BAD.STL", "");
+    EXPECT_EQ(load_stfl_path("BAD"), 0);
+    EXPECT_TRUE(std::filesystem::exists(tmp / stale[0]));
 }
 
 TEST_F(SeasonTest, DiskFreeReportsBytesOrAnInvalidDrive) {

@@ -188,8 +188,8 @@ TEST_F(Mask, ScorerEntriesAreDeletedAndInserted) {
             auto& e = torsch_inh[static_cast<size_t>(k)];
             e.tor_sch = static_cast<int16_t>(n);
             e.torart = static_cast<int16_t>(k % anz_torart);
-            std::snprintf(e.in_minute.data(), e.in_minute.size(), "%d", 10 + k);
-            std::snprintf(e.ergbzahl1.data(), e.ergbzahl1.size(), "%d", k);
+            std::snprintf(e.in_minute.data(), e.in_minute.size(), "%u", static_cast<unsigned>(10 + k) % 1000u);
+            std::snprintf(e.ergbzahl1.data(), e.ergbzahl1.size(), "%u", static_cast<unsigned>(k) % 100u);
             ++k;
         }
         const auto alt = torsch_inh;

@@ -1,6 +1,8 @@
 // Unit tests of the new-season dialogs: the squad editor, the goal kinds, the file name and adding players.
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "season/auf_stfl.h"
 #include "season/season_fixture.h"
@@ -32,6 +34,11 @@ protected:
 };
 
 std::string padded(const std::string& s, size_t n = 20) { return s + std::string(n - s.size(), ' '); }
+
+// The screen text of a row from column sp on.
+std::string row_from(const std::vector<std::string>& screen, size_t zl, size_t sp) {
+    return screen[zl].size() > sp ? screen[zl].substr(sp) : "";
+}
 
 }  // namespace
 
@@ -139,7 +146,7 @@ TEST_F(Dialogs, SquadEditorKeys) {
 }
 
 TEST_F(Dialogs, AFullSquadRefusesInsertAndStopsAtTheLastSlot) {
-    for (int k = 0; k < 40; ++k) std::memcpy(splrinh[k].feld.data(), field("S" + std::to_string(k), 21).data(), 21);
+    for (int k = 0; k < 40; ++k) std::memcpy(splrinh[k].feld.data(), field(std::string("S").append(std::to_string(k)), 21).data(), 21);
     for (int k = 0; k < 45; ++k) press(DOWN);  // past slot 39: the list scrolls and then stays
     press(ALT_E);
     type("Z");                                 // overwrites the first character of slot 39
@@ -188,7 +195,8 @@ TEST_F(Dialogs, AddingPlayersKeepsTheOldNamesAndRewritesTheSeasonFile) {
     EXPECT_EQ(read("SAISON.STL"),
               stl_file("Saison 1990/91", 2, 5, {"Meier", "Huber", "Schulz", "Neu", "Zwei"}, kTorarten));
 
-    // A gap before the last name is refused; with a full disk nothing is written.
+    // A gap before the last name is refused; with a full disk nothing is written, the
+    // message says so and memory keeps what the file holds.
     const std::string before = read("SAISON.STL");
     for (int k = 0; k < 6; ++k) press(DOWN);
     type("Sieben");
@@ -200,9 +208,170 @@ TEST_F(Dialogs, AddingPlayersKeepsTheOldNamesAndRewritesTheSeasonFile) {
     dos::simulate_free(2, 100);
     feed.messages.clear();
     neue_splr(splrinh);
+    EXPECT_TRUE(feed.keys.empty());
     EXPECT_TRUE(feed.said("Leerfeld(er) entfernen"));
-    EXPECT_EQ(anzsplr, 7);
+    EXPECT_TRUE(feed.said("Nicht mehr genügend Speicherplatz frei"));
+    EXPECT_EQ(anzsplr, 5);
+    EXPECT_EQ(name(5), padded(""));
+    EXPECT_EQ(name(6), padded(""));
+    EXPECT_EQ(row_from(screen(), 16, 59), "");
     EXPECT_EQ(read("SAISON.STL"), before);
+}
+
+TEST_F(Dialogs, BlankSlotsOfALoadedSquadMayBeFilledOrLeft) {
+    // A season file whose squad has a blank name before the last one; lineups may count on
+    // every player number, so the names keep their places.
+    const std::vector<std::string> file = {"Meier", "", "Schulz"};
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> keys;
+        std::vector<std::string> names;  // in the season file afterwards
+    };
+    const auto keys = [](const std::string& typed, std::vector<uint16_t> tail) {
+        std::vector<uint16_t> k(typed.begin(), typed.end());
+        k.insert(k.end(), tail.begin(), tail.end());
+        return k;
+    };
+    const Case cases[] = {
+        {"the gap filled", keys("\rHuber", {F5, 'j'}), {"Meier", "Huber", "Schulz"}},
+        {"the gap left, a name added", keys("\r\r\rNeu", {F5, 'j'}), {"Meier", "", "Schulz", "Neu"}},
+        {"nothing added", keys("", {F5, 'j'}), file},
+        {"a gap among the new names is still refused", keys("\r\r\r\rX", {F5, UP, 'Y', F5, 'j'}),
+         {"Meier", "", "Schulz", "Y", "X"}},
+    };
+    for (const Case& c : cases) {
+        write("GAP.STL", stl_file("Luecke", 0, 3, file, kTorarten));
+        ASSERT_EQ(load_stfl_path("GAP"), 1) << c.what;
+        feed.messages.clear();
+        feed.keys.assign(c.keys.begin(), c.keys.end());
+        neue_splr(splrinh);
+        EXPECT_TRUE(feed.keys.empty()) << c.what;
+        EXPECT_EQ(feed.said("Leerfeld(er) entfernen"), c.names.size() == 5) << c.what;
+        EXPECT_EQ(anzsplr, static_cast<int>(c.names.size())) << c.what;
+        EXPECT_EQ(read("GAP.STL"), stl_file("Luecke", 0, static_cast<int>(c.names.size()), c.names, kTorarten))
+            << c.what;
+    }
+}
+
+TEST_F(Dialogs, ANewSeasonsNameThatCannotBeMadeIsReportedAndAskedAgain) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        std::string typed;
+        const char* message;  // nullptr: the name passes
+    };
+    const std::string lineups(547, 'L');
+    const Case cases[] = {
+        {"a folder of that name", [&] { fs::create_directory(tmp / "NEU.STL"); }, "neu", "Zugriff verweigert"},
+        {"a path that does not exist", [] {}, "fehlt\\neu", "Pfad nicht gefunden"},
+        {"a name with a blank", [] {}, "n eu", "Datei nicht gefunden"},
+        {"a lineup file with lineups of that name", [&] { write("NEU.AUF", lineups); }, "neu",
+         "Staffeldatei mit diesem Namen exisitiert schon"},
+        {"a read-only empty lineup file",
+         [&] {
+             write("NEU.AUF", "");
+             fs::permissions(tmp / "NEU.AUF", fs::perms::owner_read);
+         },
+         "neu", "Zugriff verweigert"},
+        {"the empty lineup file of a stopped creation", [&] { write("NEU.AUF", ""); }, "neu", nullptr},
+    };
+    // The folder's entries and their bytes.
+    const auto listing = [&] {
+        std::map<std::string, std::string> m;
+        for (const auto& e : fs::directory_iterator(tmp.path())) {
+            const std::string n = e.path().filename().string();
+            m[n] = e.is_directory() ? "<dir>" : read(n);
+        }
+        return m;
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(tmp.path())) {
+            fs::permissions(e.path(), fs::perms::owner_all);
+            fs::remove_all(e.path());
+        }
+        c.setup();
+        const auto before = listing();
+        feed.messages.clear();
+        type("Meier");
+        press(F5);
+        type("jT\rj");
+        press(F5);
+        type(c.typed + "\r");
+        if (c.message) type("gut\r");  // asked again: another name passes
+        ASSERT_EQ(neue_stfldatei(), 1) << c.what;
+        EXPECT_TRUE(feed.keys.empty()) << c.what;
+        if (c.message) {
+            EXPECT_TRUE(feed.said(c.message)) << c.what;
+        }
+        EXPECT_EQ(screen()[29], "") << c.what;  // no prompt left on the message line
+
+        // The season made, and nothing else: what was there stays as it was.
+        const std::string made = c.message ? "GUT" : "NEU";
+        EXPECT_STREQ(stflname.data(), ("C:\\" + made + ".STL").c_str()) << c.what;
+        auto want = before;
+        want[made + ".STL"] = read(made + ".STL");
+        want[made + ".AUF"] = "";
+        EXPECT_EQ(listing(), want) << c.what;
+        EXPECT_EQ(want[made + ".STL"].size(), 149u + 21) << c.what;
+    }
+}
+
+TEST_F(Dialogs, AFaultAtAnyStepOfCreatingASeasonLeavesNoSeasonFiles) {
+    int nth = 1;
+    for (;; ++nth) {
+        for (const auto& e : std::filesystem::directory_iterator(tmp.path())) std::filesystem::remove_all(e.path());
+        feed.keys.clear();
+        feed.messages.clear();
+        type("Meier");
+        press(F5);
+        type("jT\rj");
+        press(F5);
+        type("neu\r");
+        feed.keys.push_back(27);  // asked again after a failure: cancelled
+        type("j");
+        dos::inject_fault(nth);
+        const int r = neue_stfldatei();
+        const bool hit = dos::fault_points() >= nth;
+        dos::inject_fault(0);
+        if (!hit) {
+            EXPECT_EQ(r, 1);
+            break;
+        }
+        EXPECT_EQ(r, 0) << "fault " << nth;
+        EXPECT_EQ(stfl_flag, 0) << "fault " << nth;
+        EXPECT_FALSE(feed.messages.empty()) << "fault " << nth;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0) << "fault " << nth;
+    }
+    EXPECT_GE(nth, 6);  // the lineup file's create and close; the season file's create, writes, close, rename
+    EXPECT_EQ(read("NEU.STL").size(), 149u + 21);
+    EXPECT_EQ(read("NEU.AUF"), "");
+}
+
+TEST_F(Dialogs, NewNamesThatCannotBeSavedLeaveMemoryAsTheFileIs) {
+    load_sample();
+    const std::string stl = read("SAISON.STL");
+    int nth = 1;
+    for (;; ++nth) {
+        feed.messages.clear();
+        type("\r\r\rNeu");
+        press(F5);
+        type("j");
+        dos::inject_fault(nth);
+        neue_splr(splrinh);
+        const bool hit = dos::fault_points() >= nth;
+        dos::inject_fault(0);
+        if (!hit) break;
+        EXPECT_FALSE(feed.messages.empty()) << "fault " << nth;
+        EXPECT_EQ(anzsplr, 3) << "fault " << nth;
+        EXPECT_EQ(name(3), padded("")) << "fault " << nth;
+        EXPECT_EQ(row_from(screen(), 13, 59), "") << "fault " << nth;
+        EXPECT_EQ(read("SAISON.STL"), stl) << "fault " << nth;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 2) << "fault " << nth;
+    }
+    EXPECT_GE(nth, 3);
+    EXPECT_EQ(anzsplr, 4);
+    EXPECT_EQ(read("SAISON.STL"), stl_file("Saison 1990/91", 2, 4, {"Meier", "Huber", "Schulz", "Neu"}, kTorarten));
 }
 
 TEST_F(Dialogs, LoadsTheSeasonChosenInTheFilePicker) {
@@ -217,8 +386,8 @@ TEST_F(Dialogs, LoadsTheSeasonChosenInTheFilePicker) {
     EXPECT_EQ(anzsplr, 2);
 
     type("\r");
-    feed.keys.push_back(27);  // leaving the picker: cancelled, the season stays cleared
+    feed.keys.push_back(27);  // leaving the picker: cancelled, the season is cleared and none loaded
     EXPECT_EQ(load_stfl_datei(), -1);
-    EXPECT_EQ(stfl_flag, 1);
+    EXPECT_EQ(stfl_flag, 0);
     EXPECT_TRUE(season_cleared());
 }
