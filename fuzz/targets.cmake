@@ -1,0 +1,12 @@
+# The fuzz targets: each is fuzz/<name>.cpp, built as fuzz_<name>, with its seeds made from the
+# program's own files (DATA/: the build's data folder, DEMO/: the demo season, BLANK_ADR: an
+# address file of blanks). A new loader joins with one line here and its source file.
+set(KORVANT_FUZZ_TARGETS
+  "season|DEMO/EICHEN.STL"
+  "lineup|DEMO/EICHEN.AUF"
+  "address|BLANK_ADR"
+  "windat|DATA/WINDAT.WD1"
+  "help|DATA/korvant.hlp"
+  "icons|DATA/icon1"
+  "font|DATA/SSATZ17.SFT"
+)
