@@ -13,7 +13,11 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/printer.h"
 #include "platform/sdl/sdl_backend.h"
+#include "print/auf_drck.h"
+#include "print/auf_graf.h"
+#include "print/auf_trb.h"
 #include "season/auf_disk.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
@@ -141,7 +145,12 @@ int main(int argc, char** argv) {
     // A picker over 500 season files: from the call until it waits in its path field.
     const fs::path pdir = fs::path(dir) / "VIELE";
     fs::create_directories(pdir);
-    for (int i = 0; i < 500; ++i) std::ofstream(pdir / ("S" + std::to_string(10000 + (i * 7919) % 500) + ".STL")) << "x";
+    for (int i = 0; i < 500; ++i) {
+        std::string name = "S";
+        name += std::to_string(10000 + (i * 7919) % 500);
+        name += ".STL";
+        std::ofstream(pdir / name) << "x";
+    }
     report("building and sorting a picker list of 500 names", best_of(20, [&] {
                stop.waits_left = 1;
                dos::chdir("C:\\VIELE");
@@ -154,6 +163,57 @@ int main(int argc, char** argv) {
                VWCLOSE(window43);
                dos::chdir("C:\\");
            }), 20);
+
+    // Printing: the 48-line lineup printout into the spool (all 15 scorer entries used).
+    for (size_t k = 0; k < torsch_inh.size(); ++k) {
+        torsch_inh[k].tor_sch = static_cast<int16_t>(k % 11);
+        torsch_inh[k].torart = static_cast<int16_t>(k % 7);
+        std::snprintf(torsch_inh[k].in_minute.data(), torsch_inh[k].in_minute.size(), "%zu", 5 * k + 3);
+    }
+    report("building the 48-line lineup printout into the spool", best_of(200, [] { write_spool(); }), 0.2);
+
+    // A hardcopy of the schedules' area, 640 x 432 pixels, to a file target, for each type.
+    {
+        std::string why;
+        const fs::path hc = fs::path(dir) / "HARDCOPY.PRN";
+        printer::set_simulated(false);
+        std::string ziel = "file:";
+        ziel += hc.string();
+        printer::set_target(ziel, why);
+        struct Typ {
+            int16_t typ;
+            std::vector<int16_t> kopf;
+            const char* was;
+        };
+        const Typ typen[] = {
+            {1, {27, '*', 5}, "hardcopy 640 x 432 to a file, type 1 (8-dot passes)"},
+            {2, {27, '*', 39}, "hardcopy 640 x 432 to a file, type 2 (24-dot columns)"},
+            {3, {27, '*', 'b', 999, 'W'}, "hardcopy 640 x 432 to a file, type 3 (raster rows)"},
+        };
+        const int16_t alt_typ = drucker_typ;
+        const auto alt_codes = drck_st_zchn;
+        for (const Typ& t : typen) {
+            drucker_typ = t.typ;
+            for (int i = 0; i < 6; ++i)
+                drck_st_zchn[static_cast<size_t>(trb::grfk_daten + i)] =
+                    i < static_cast<int>(t.kopf.size()) ? t.kopf[static_cast<size_t>(i)] : code_end;
+            report(t.was, best_of(10, [] { printmetafile(0, 0, 639, 431, 15, 10, 0); }), 20);
+        }
+        drucker_typ = alt_typ;
+        drck_st_zchn = alt_codes;
+        std::printf("  (%ju bytes reached the file target in the 30 hardcopies)\n",
+                    static_cast<uintmax_t>(fs::file_size(hc)));
+        fs::remove(hc);
+    }
+
+    // The background sender's tick while nothing is pending.
+    {
+        constexpr int ticks = 10'000'000;
+        const auto t0 = clk::now();
+        for (int i = 0; i < ticks; ++i) newfunc_1c();
+        const double us = ms_since(t0) * 1000.0 / ticks;
+        std::printf("%-58s %9.4f us  (target < 1 us) %s\n", "background sender, one idle tick", us, us < 1 ? "ok" : "SLOW");
+    }
 
     // The real window: a host key press to the changed frame presented. Each presented frame
     // queues the next key (F1 and Esc in turn open and close the key overview).

@@ -5,10 +5,11 @@ set(KORVANT_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools)
 add_library(korvant_tools_core STATIC
   ${KORVANT_TOOLS_DIR}/icon_convert.cpp
   ${KORVANT_TOOLS_DIR}/windat_compile.cpp
-  ${KORVANT_TOOLS_DIR}/help_build.cpp)
+  ${KORVANT_TOOLS_DIR}/help_build.cpp
+  ${KORVANT_TOOLS_DIR}/driver_convert.cpp)
 target_include_directories(korvant_tools_core PUBLIC ${KORVANT_TOOLS_DIR} ${PROJECT_SOURCE_DIR}/src)
 
-foreach(tool mkicons mkwindat mkhelp)
+foreach(tool mkicons mkwindat mkhelp mkdriver)
   add_executable(${tool} ${KORVANT_TOOLS_DIR}/${tool}.cpp)
   target_link_libraries(${tool} PRIVATE korvant_tools_core)
 endforeach()
@@ -45,7 +46,27 @@ add_custom_command(
   COMMENT "Building korvant.hlp"
   VERBATIM)
 
+# The default printer drivers and the "druck.cnf" that names the one loaded at start-up.
+set(KORVANT_DRIVER_FILES)
+foreach(drv NADEL9 NADEL24 LASER)
+  add_custom_command(
+    OUTPUT ${KORVANT_DATA_DIR}/${drv}.PRN
+    COMMAND mkdriver ${PROJECT_SOURCE_DIR}/data/drivers/${drv}.txt ${KORVANT_DATA_DIR}/${drv}.PRN
+    DEPENDS mkdriver ${PROJECT_SOURCE_DIR}/data/drivers/${drv}.txt
+    COMMENT "Building ${drv}.PRN"
+    VERBATIM)
+  list(APPEND KORVANT_DRIVER_FILES ${KORVANT_DATA_DIR}/${drv}.PRN)
+endforeach()
+add_custom_command(
+  OUTPUT ${KORVANT_DATA_DIR}/druck.cnf
+  COMMAND mkdriver --cnf ${PROJECT_SOURCE_DIR}/data/drivers/druck.cnf.txt ${KORVANT_DATA_DIR}/druck.cnf
+  DEPENDS mkdriver ${PROJECT_SOURCE_DIR}/data/drivers/druck.cnf.txt
+  COMMENT "Building druck.cnf"
+  VERBATIM)
+list(APPEND KORVANT_DRIVER_FILES ${KORVANT_DATA_DIR}/druck.cnf)
+
 add_custom_target(korvant_data ALL DEPENDS
+  ${KORVANT_DRIVER_FILES}
   ${KORVANT_DATA_DIR}/icon1
   ${KORVANT_DATA_DIR}/WINDAT.WD1
   ${KORVANT_DATA_DIR}/korvant.hlp)
@@ -60,6 +81,10 @@ function(korvant_attach_tool_tests)
       KORVANT_MKWINDAT_EXE="$<TARGET_FILE:mkwindat>"
       KORVANT_MKHELP_EXE="$<TARGET_FILE:mkhelp>")
     add_dependencies(test_tools mkicons mkwindat mkhelp)
+  endif()
+  # The driver tests compare the converter's files with what the program loads and saves.
+  if(TARGET test_print)
+    target_link_libraries(test_print PRIVATE korvant_tools_core)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL korvant_attach_tool_tests)

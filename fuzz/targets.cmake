@@ -9,4 +9,5 @@ set(KORVANT_FUZZ_TARGETS
   "help|DATA/korvant.hlp"
   "icons|DATA/icon1"
   "font|DATA/SSATZ17.SFT"
+  "driver|DATA/NADEL24.PRN"
 )

@@ -24,6 +24,7 @@ namespace {
 constexpr int kReady = st_selected | st_not_busy;
 constexpr int kNotReady = st_io_error;  // not selected, I/O error
 constexpr int kDeviceWaitMs = 1000;     // how long a byte waits for a busy device, as the BIOS did
+constexpr size_t kFileChunk = 64 * 1024; // a file target writes its bytes in chunks of this size
 
 enum class Kind { file, device, command };
 
@@ -44,15 +45,27 @@ private:
     int fd_ = -1;
 };
 
+bool write_all(int fd, const char* data, size_t n);
+
 struct Port {
+    Port() = default;
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+    // Bytes a file target still holds reach the file when the program ends.
+    ~Port() {
+        if (!pending.empty() && out.get() >= 0) write_all(out.get(), pending.data(), pending.size());
+    }
     Kind kind = Kind::file;
     std::string path = "LPT1.OUT";
     std::vector<std::string> argv;
     Fd out;                  // open file or device
     std::string job;         // bytes of the current printout for a command target
+    std::string pending;     // bytes accepted by a file target and not written yet
     bool command_ok = false; // the command target's program was found at the last status read
     bool simulated = false;
     State state = State::ready;
+    long state_after = -1;   // accepted bytes until next_state takes over (negative: never)
+    State next_state = State::ready;
     Fd capture;
 };
 
@@ -111,6 +124,15 @@ bool ensure_open(Port& p) {
     return fd >= 0;
 }
 
+// Writes the bytes a file target holds; false (and the file closed) when the write fails.
+bool flush_file(Port& p) {
+    if (p.pending.empty()) return true;
+    const bool ok = p.out.get() >= 0 && write_all(p.out.get(), p.pending.data(), p.pending.size());
+    p.pending.clear();
+    if (!ok) p.out.reset();
+    return ok;
+}
+
 // The status a printer device reports, in the BIOS's bits; a device without status reads ready.
 int device_status(int fd) {
     int raw = 0;
@@ -121,7 +143,9 @@ int device_status(int fd) {
 
 int target_status(Port& p) {
     switch (p.kind) {
-    case Kind::file: return p.out.get() >= 0 || file_writable(p.path) ? kReady : kNotReady;
+    case Kind::file:
+        if (!flush_file(p)) return kNotReady;
+        return p.out.get() >= 0 || file_writable(p.path) ? kReady : kNotReady;
     case Kind::device: return ensure_open(p) ? device_status(p.out.get()) : kNotReady;
     case Kind::command:
         p.command_ok = !p.argv.empty() && program_found(p.argv[0]);
@@ -204,6 +228,7 @@ bool set_target(const std::string& target, std::string& why) {
     std::string kind = target.substr(0, colon == std::string::npos ? 0 : colon);
     std::string rest = colon == std::string::npos ? "" : target.substr(colon + 1);
     Port& p = port();
+    flush_file(p);
     if (kind == "file" || kind == "device") {
         if (rest.empty()) return why = "no path given for the " + kind + " target", false;
         p.kind = kind == "file" ? Kind::file : Kind::device;
@@ -231,7 +256,20 @@ void set_capture_file(const std::string& path) {
 }
 
 void set_simulated(bool on) { port().simulated = on; }
-void set_state(State s) { port().state = s; }
+void set_state(State s) {
+    port().state = s;
+    port().state_after = -1;
+}
+
+void set_state_after(long bytes, State s) {
+    Port& p = port();
+    p.state_after = bytes;
+    p.next_state = s;
+    if (bytes == 0) {
+        p.state = s;
+        p.state_after = -1;
+    }
+}
 
 int status() {
     Port& p = port();
@@ -244,15 +282,19 @@ int print_char(uint8_t ch) {
         if (p.state == State::busy) return simulated_status(p.state) | st_timeout;
         if (p.state != State::ready) return simulated_status(p.state);
         if (p.capture.get() >= 0) write_all(p.capture.get(), reinterpret_cast<const char*>(&ch), 1);
+        if (p.state_after > 0 && --p.state_after == 0) {
+            p.state = p.next_state;
+            p.state_after = -1;
+        }
         return kReady;
     }
     switch (p.kind) {
     case Kind::file:
+        // One write per byte would make a large printout crawl; the bytes go out in chunks and
+        // at every status read, the end of a printout and the program's end.
         if (!ensure_open(p)) return kNotReady;
-        if (!write_all(p.out.get(), reinterpret_cast<const char*>(&ch), 1)) {
-            p.out.reset();
-            return kNotReady;
-        }
+        p.pending += static_cast<char>(ch);
+        if (p.pending.size() >= kFileChunk && !flush_file(p)) return kNotReady;
         return kReady;
     case Kind::device:
         if (!ensure_open(p)) return kNotReady;
@@ -268,10 +310,23 @@ int print_char(uint8_t ch) {
 
 void end_job() {
     Port& p = port();
-    if (p.simulated || p.kind != Kind::command || p.job.empty()) return;
+    if (p.simulated) return;
+    if (p.kind == Kind::file) flush_file(p);
+    if (p.kind != Kind::command || p.job.empty()) return;
     std::string data;
     data.swap(p.job);
     run_command(p.argv, data);
+}
+
+bool never_busy() {
+    const Port& p = port();
+    if (p.simulated) return false;
+    switch (p.kind) {
+    case Kind::file:
+    case Kind::command: return true;
+    case Kind::device: return false;
+    }
+    return false;
 }
 
 }  // namespace printer

@@ -23,10 +23,19 @@ bool set_target(const std::string& target, std::string& why);
 void set_capture_file(const std::string& path);
 void set_simulated(bool on);
 void set_state(State s);
+// Simulated: after this many more accepted bytes the printer changes to state s, as a printer
+// whose paper runs out in the middle of a printout (negative: never).
+void set_state_after(long bytes, State s);
 
 int status();                 // int 17h, function 2
 int print_char(uint8_t ch);   // int 17h, function 0: returns the status after the byte
-// The end of a printout: a command target runs its program on the bytes collected.
+// The end of a printout: a command target runs its program on the bytes collected, a file
+// target writes out the bytes it still holds.
 void end_job();
+
+// Whether the target takes every byte at once and can never report busy (a file, a program
+// run per printout): the background sender then hands it a whole printout in one tick. A
+// printer device and the simulated printer of the harness are paced like a real port.
+bool never_busy();
 
 }  // namespace printer

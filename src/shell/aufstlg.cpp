@@ -12,6 +12,9 @@
 #include "platform/graphics.h"
 #include "platform/timer.h"
 #include "print/auf_drck.h"
+#include "print/auf_ext6.h"
+#include "print/auf_graf.h"
+#include "print/auf_trb.h"
 #include "season/auf_disk.h"
 #include "season/auf_ext3.h"
 #include "season/auf_stfl.h"
@@ -81,7 +84,9 @@ void driver_menu() {
         if (InChar(code) == 1) continue;
         if (code == 27 || code == 63 || code == 64 || code == 65) break;
     }
-    // F5 (driver file choice), F6 and F7 (control-code editor) run their dialogs here.
+    if (code == 63) load_ausw_treiber();
+    else if (code == 64) steuer_zchn(1);
+    else if (code == 65) steuer_zchn(2);
     VWCLOSE(window50);
 }
 
@@ -165,9 +170,14 @@ void cmd_ascii() { h_text(2); }
 
 void cmd_drucken() {
     if (new_aufstlg_flag != 1) pr_message("Kein neuer Spieltag eingegeben"_cp);
+    else drck_aufstlg();
 }
 
-constexpr std::array<menu_cmd, 18> menu_cmds = {{
+// Ctrl-P (character 16), which the window's keyboard never types: a hardcopy of the screen
+// area the schedules print, for key scripts.
+constexpr char probedruck_taste = 16;
+
+constexpr std::array<menu_cmd, 19> menu_cmds = {{
     {'L', false, cmd_laden},
     {'N', false, cmd_erstellen},
     {'S', true, cmd_spieltag},
@@ -186,6 +196,7 @@ constexpr std::array<menu_cmd, 18> menu_cmds = {{
     {'C', false, cmd_ascii},
     {'H', false, nullptr},
     {'E', false, abfr_ende},
+    {probedruck_taste, false, graf_probedruck},
 }};
 
 // Runs a command with the pointer saved and hidden, and sets the menu's pointer up again.
@@ -405,6 +416,8 @@ void prog_main() {
         pr_message("Icondatei nicht gefunden oder Fehler beim Laden"_cp);
         prg_end(1);
     }
+    copy_default_treiber();
+    load_anf_treiber();
     first_dat_dir();
     h_menue();
     prg_end();

@@ -90,6 +90,36 @@ TEST_F(PrinterTest, FileTargetAppendsAndMissingTargetsAreNotSelected) {
     }
 }
 
+TEST_F(PrinterTest, FileTargetWritesItsBytesAtStatusReadsAndTheEndOfAPrintout) {
+    std::string why;
+    ASSERT_TRUE(printer::set_target("file:" + (dir / "lpt1.out").string(), why));
+    EXPECT_TRUE(printer::never_busy());
+    send("abc");
+    EXPECT_EQ(printer::status(), 0x90);
+    EXPECT_EQ(ktest::read_text(dir / "lpt1.out"), "abc");
+    send("def");
+    printer::end_job();
+    EXPECT_EQ(ktest::read_text(dir / "lpt1.out"), "abcdef");
+    send(std::string(70000, 'x'));  // a large printout goes out in chunks on its own
+    EXPECT_GE(ktest::read_bytes(dir / "lpt1.out").size(), 65536u);
+    printer::end_job();
+    EXPECT_EQ(ktest::read_bytes(dir / "lpt1.out").size(), 70006u);
+}
+
+TEST_F(PrinterTest, SimulatedPrinterChangesStateAfterSomeBytes) {
+    printer::set_simulated(true);
+    printer::set_capture_file((dir / "lpt.out").string());
+    EXPECT_FALSE(printer::never_busy());
+    printer::set_state_after(2, printer::State::paperout);
+    EXPECT_EQ(printer::print_char('a'), 0x90);
+    EXPECT_EQ(printer::print_char('b'), 0x90);
+    EXPECT_EQ(printer::print_char('c'), 0x38);  // refused
+    EXPECT_EQ(printer::status(), 0x38);
+    printer::set_state(printer::State::ready);
+    EXPECT_EQ(printer::print_char('c'), 0x90);
+    EXPECT_EQ(ktest::read_text(dir / "lpt.out"), "abc");
+}
+
 TEST_F(PrinterTest, CommandGetsEachPrintoutWithoutAShell) {
     // Blanks split the arguments; ';' and '$' reach the program as they are.
     const std::string out = (dir / "out;$HOME").string();

@@ -53,9 +53,13 @@ TEST(MainMenu, ExitQuestionAnswers) {
         EXPECT_EQ(r.status, c.status) << c.script << r.err;
         EXPECT_EQ(bells(r.log), c.bells) << c.script;
         if (c.ended) {
-            // J clears the screen before the end; no work file stays behind.
+            // J clears the screen before the end; no work file stays behind, only the
+            // default printer drivers copied into the fresh folder at start-up.
             EXPECT_FALSE(has(r.screen, "DATEI:")) << c.script;
-            EXPECT_TRUE(std::filesystem::is_empty(d.path())) << c.script;
+            for (const auto& e : std::filesystem::directory_iterator(d.path())) {
+                const std::string n = e.path().filename().string();
+                EXPECT_TRUE(n == "DRUCK.CNF" || n.ends_with(".PRN")) << c.script << ": " << n;
+            }
         } else {
             EXPECT_TRUE(has(r.screen, "DATEI:")) << c.script;
         }
@@ -93,7 +97,9 @@ TEST(MainMenu, F1ShowsTheKeyOverviewUntilAKey) {
 }
 
 TEST(MainMenu, DriverWindowClosesOnlyOnItsKeys) {
-    for (const char* closer : {"<Esc>", "<F5>", "<F6>", "<F7>"}) {
+    // F5 goes on into the driver picker (Esc leaves it), F6 and F7 into the editor, which is
+    // left only through F3, the printer type and the save (Esc at the name: not saved).
+    for (const char* closer : {"<Esc>", "<F5><Esc>", "<F6><F3>a<Esc>", "<F7><F3>a<Esc>"}) {
         TempDir d;
         auto r = run_headless(d.path(), std::string(" r" + T(d, "open.txt") + "x<Enter><F1><Up>" + T(d, "still.txt")) + closer +
                                             T(d, "closed.txt"));
@@ -101,6 +107,7 @@ TEST(MainMenu, DriverWindowClosesOnlyOnItsKeys) {
         EXPECT_TRUE(has(text_at(d, "open.txt"), "Druckertreiber")) << closer;
         EXPECT_TRUE(has(text_at(d, "still.txt"), "Druckertreiber")) << closer;
         EXPECT_FALSE(has(text_at(d, "closed.txt"), "Druckertreiber")) << closer;
+        EXPECT_TRUE(has(text_at(d, "closed.txt"), "Auswechslungen")) << closer;  // under the windows
     }
 }
 
