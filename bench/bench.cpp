@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench.h"
 #include "platform/backend.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -30,9 +31,9 @@ namespace {
 
 using clk = std::chrono::steady_clock;
 
-double ms_since(clk::time_point t0) {
-    return std::chrono::duration<double, std::milli>(clk::now() - t0).count();
-}
+using bench::ms_since;
+using bench::best_of;
+using bench::report;
 
 // Stops the program at its n-th wait for a key and records when that happened.
 class StopAt : public plat::Backend {
@@ -51,20 +52,7 @@ public:
     void on_exit(int) override {}
 };
 
-template <typename F>
-double best_of(int n, F f) {
-    double best = 1e9;
-    for (int i = 0; i < n; ++i) {
-        const auto t0 = clk::now();
-        f();
-        best = std::min(best, ms_since(t0));
-    }
-    return best;
-}
 
-void report(const char* what, double ms, double target) {
-    std::printf("%-58s %9.3f ms  (target < %g ms) %s\n", what, ms, target, ms < target ? "ok" : "SLOW");
-}
 
 }  // namespace
 
@@ -215,6 +203,9 @@ int main(int argc, char** argv) {
         std::printf("%-58s %9.4f us  (target < 1 us) %s\n", "background sender, one idle tick", us, us < 1 ? "ok" : "SLOW");
     }
 
+    // The measurements of the program's further areas (bench_*.cpp).
+    bench::run_all(dir);
+
     // The real window: a host key press to the changed frame presented. Each presented frame
     // queues the next key (F1 and Esc in turn open and close the key overview).
     std::string why;
@@ -248,3 +239,23 @@ int main(int argc, char** argv) {
     plat::set_backend(&stop);
     return 0;
 }
+
+namespace bench {
+namespace {
+struct Entry {
+    const char* name;
+    Fn fn;
+};
+std::vector<Entry>& entries() {
+    static std::vector<Entry> e;
+    return e;
+}
+}  // namespace
+int add(const char* name, Fn fn) {
+    entries().push_back({name, fn});
+    return static_cast<int>(entries().size());
+}
+void run_all(const std::string& folder) {
+    for (const Entry& e : entries()) e.fn(folder);
+}
+}  // namespace bench
