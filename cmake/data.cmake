@@ -6,10 +6,11 @@ add_library(korvant_tools_core STATIC
   ${KORVANT_TOOLS_DIR}/icon_convert.cpp
   ${KORVANT_TOOLS_DIR}/windat_compile.cpp
   ${KORVANT_TOOLS_DIR}/help_build.cpp
-  ${KORVANT_TOOLS_DIR}/driver_convert.cpp)
+  ${KORVANT_TOOLS_DIR}/driver_convert.cpp
+  ${KORVANT_TOOLS_DIR}/handbuch_build.cpp)
 target_include_directories(korvant_tools_core PUBLIC ${KORVANT_TOOLS_DIR} ${PROJECT_SOURCE_DIR}/src)
 
-foreach(tool mkicons mkwindat mkhelp mkdriver)
+foreach(tool mkicons mkwindat mkhelp mkdriver mkhandbuch)
   add_executable(${tool} ${KORVANT_TOOLS_DIR}/${tool}.cpp)
   target_link_libraries(${tool} PRIVATE korvant_tools_core)
 endforeach()
@@ -46,6 +47,14 @@ add_custom_command(
   COMMENT "Building korvant.hlp"
   VERBATIM)
 
+# The manual the manual viewer reads: code page 437, CR LF, 958 lines.
+add_custom_command(
+  OUTPUT ${KORVANT_DATA_DIR}/handbuch.txt
+  COMMAND mkhandbuch ${PROJECT_SOURCE_DIR}/data/handbuch.txt ${KORVANT_DATA_DIR}/handbuch.txt
+  DEPENDS mkhandbuch ${PROJECT_SOURCE_DIR}/data/handbuch.txt
+  COMMENT "Building handbuch.txt"
+  VERBATIM)
+
 # The default printer drivers and the "druck.cnf" that names the one loaded at start-up.
 set(KORVANT_DRIVER_FILES)
 foreach(drv NADEL9 NADEL24 LASER)
@@ -69,7 +78,8 @@ add_custom_target(korvant_data ALL DEPENDS
   ${KORVANT_DRIVER_FILES}
   ${KORVANT_DATA_DIR}/icon1
   ${KORVANT_DATA_DIR}/WINDAT.WD1
-  ${KORVANT_DATA_DIR}/korvant.hlp)
+  ${KORVANT_DATA_DIR}/korvant.hlp
+  ${KORVANT_DATA_DIR}/handbuch.txt)
 
 # The tools' tests link the converters' core and run the tools themselves; test_tools is
 # defined later (tests/), so this is attached once the whole project has been read.
@@ -85,6 +95,10 @@ function(korvant_attach_tool_tests)
   # The driver tests compare the converter's files with what the program loads and saves.
   if(TARGET test_print)
     target_link_libraries(test_print PRIVATE korvant_tools_core)
+  endif()
+  # The manual's tests check the converter beside the viewer.
+  if(TARGET test_office)
+    target_link_libraries(test_office PRIVATE korvant_tools_core)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL korvant_attach_tool_tests)

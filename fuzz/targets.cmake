@@ -5,9 +5,13 @@ set(KORVANT_FUZZ_TARGETS
   "season|DEMO/EICHEN.STL"
   "lineup|DEMO/EICHEN.AUF"
   "address|BLANK_ADR"
+  "schedule|BLANK_ADR"
   "windat|DATA/WINDAT.WD1"
   "help|DATA/korvant.hlp"
   "icons|DATA/icon1"
   "font|DATA/SSATZ17.SFT"
   "driver|DATA/NADEL24.PRN"
+  "letter|DATA/handbuch.txt"
+  "manual|DATA/handbuch.txt"
+  "vprint|DATA/NADEL24.PRN|DATA/LASER.PRN"
 )

@@ -850,10 +850,24 @@ int chsize(int h, long size) {
 
 void set_data_dir(const std::string& host_dir) { st().data_dir = host_dir; }
 
+// The data folder of an installed program: share/korvant beside its bin/.
+static const std::string& installed_data_dir() {
+    static const std::string dir = [] {
+        std::array<char, 4096> exe{};
+        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+        if (n <= 0) return std::string();
+        std::string d(exe.data(), static_cast<size_t>(n));
+        d.erase(d.find_last_of('/') == std::string::npos ? 0 : d.find_last_of('/'));
+        return d + "/../share/korvant";
+    }();
+    return dir;
+}
+
 int open_data(const char* name) {
     auto c = canonical(name ? name : "");
     if (!c) return fail(e_nofile), -1;
-    for (const std::string* root : {&st().roots[kDriveC], &st().data_dir}) {
+    for (const std::string* root :
+         std::array<const std::string*, 3>{&st().roots[kDriveC], &st().data_dir, &installed_data_dir()}) {
         if (root->empty()) continue;
         auto e = find_entry(*root, *c);
         if (!e) continue;

@@ -2,9 +2,13 @@
 #include "platform/printer.h"
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <iostream>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -13,8 +17,11 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/vprint/vprint.h"
 
 extern char** environ;
 
@@ -26,7 +33,7 @@ constexpr int kNotReady = st_io_error;  // not selected, I/O error
 constexpr int kDeviceWaitMs = 1000;     // how long a byte waits for a busy device, as the BIOS did
 constexpr size_t kFileChunk = 64 * 1024; // a file target writes its bytes in chunks of this size
 
-enum class Kind { file, device, command };
+enum class Kind { file, device, command, pdf, cups };
 
 // A host descriptor that closes itself.
 class Fd {
@@ -55,11 +62,13 @@ struct Port {
     ~Port() {
         if (!pending.empty() && out.get() >= 0) write_all(out.get(), pending.data(), pending.size());
     }
-    Kind kind = Kind::file;
-    std::string path = "LPT1.OUT";
+    Kind kind = Kind::pdf;
+    std::string path = "DRUCK";  // the file, device or PDF folder
+    std::string queue;           // the printing service's queue; empty: its default
     std::vector<std::string> argv;
     Fd out;                  // open file or device
-    std::string job;         // bytes of the current printout for a command target
+    std::string job;         // bytes of the current printout for a command, PDF or service target
+    JobResult last;
     std::string pending;     // bytes accepted by a file target and not written yet
     bool command_ok = false; // the command target's program was found at the last status read
     bool simulated = false;
@@ -114,6 +123,15 @@ bool file_writable(const std::string& path) {
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+// Whether the PDF folder exists and can be written, or can be made.
+bool folder_usable(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+    size_t slash = dir.find_last_of('/');
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    return ::access(parent.c_str(), W_OK | X_OK) == 0;
+}
+
 // Opens a file or device target when it is not open yet; false when it cannot be opened.
 bool ensure_open(Port& p) {
     if (p.out.get() >= 0) return true;
@@ -149,6 +167,10 @@ int target_status(Port& p) {
     case Kind::device: return ensure_open(p) ? device_status(p.out.get()) : kNotReady;
     case Kind::command:
         p.command_ok = !p.argv.empty() && program_found(p.argv[0]);
+        return p.command_ok ? kReady : kNotReady;
+    case Kind::pdf: return folder_usable(p.path) ? kReady : kNotReady;
+    case Kind::cups:
+        p.command_ok = program_found("lp");
         return p.command_ok ? kReady : kNotReady;
     }
     return kNotReady;
@@ -212,7 +234,88 @@ void run_command(const std::vector<std::string>& args, const std::string& data) 
     }
 }
 
+// Runs a program without a shell, its input and output empty (its errors go to ours); true when
+// it ran and ended with 0.
+bool run_program(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);  // "request id is …"
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool write_file(const std::string& path, const std::string& data) {
+    Fd f;
+    f.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    return f.get() >= 0 && write_all(f.get(), data.data(), data.size()) && ::fsync(f.get()) == 0;
+}
+
+// A name in the folder from the date, the time and a running number that no file has yet.
+std::string free_name(const std::string& dir) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    ::localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    for (int n = 1;; ++n) {
+        char num[16];
+        std::snprintf(num, sizeof num, "-%03d", n);
+        const std::string base = dir + "/" + stamp + num;
+        if (::access((base + ".pdf").c_str(), F_OK) != 0 && ::access((base + ".prn").c_str(), F_OK) != 0)
+            return base;
+    }
+}
+
+// Renders a printout to PDF and puts it in the folder or hands it to the printing service; what
+// cannot be rendered or is refused stays in the folder as the raw bytes.
+JobResult deliver(const Port& p, const std::string& data) {
+    JobResult r;
+    const std::string dir = p.kind == Kind::pdf ? p.path : std::string("DRUCK");
+    ::mkdir(dir.c_str(), 0777);
+    const std::string base = free_name(dir);
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes));
+    const std::string w = vprint::warnings(doc);
+    if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
+    std::string why;
+    const std::string tmp = base + ".pdf.tmp";
+    bool ok = vprint::render_pdf(doc, tmp, why);
+    if (ok && p.kind == Kind::pdf) {
+        ok = ::rename(tmp.c_str(), (base + ".pdf").c_str()) == 0;
+        if (ok) r.where = base + ".pdf";
+        else why = base + ".pdf: " + std::strerror(errno);
+    } else if (ok) {
+        std::vector<std::string> args{"lp"};
+        if (!p.queue.empty()) args.insert(args.end(), {"-d", p.queue});
+        args.insert(args.end(), {"-t", "KORVANT", "--", tmp});
+        ok = run_program(args);
+        if (ok) r.where = p.queue.empty() ? std::string("cups:") : "cups:" + p.queue;
+        else why = "the printing service refused the printout" + (p.queue.empty() ? "" : " for " + p.queue);
+    }
+    ::unlink(tmp.c_str());
+    r.ok = ok;
+    if (!ok) {
+        // The bytes are never lost.
+        r.where = write_file(base + ".prn", data) ? base + ".prn" : "";
+        std::cerr << "korvant: printout: " << why
+                  << (r.where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + r.where) << '\n';
+    }
+    return r;
+}
+
 }  // namespace
+
+JobResult last_job() { return port().last; }
 
 bool parse_state(const std::string& name, State& out) {
     static constexpr std::pair<const char*, State> names[] = {
@@ -242,8 +345,18 @@ bool set_target(const std::string& target, std::string& why) {
         p.kind = Kind::command;
         p.argv = std::move(args);
         p.path.clear();
+    } else if (kind == "pdf") {
+        p.kind = Kind::pdf;
+        p.path = rest.empty() ? "DRUCK" : rest;
+        p.argv.clear();
+    } else if (kind == "cups") {
+        if (rest.find_first_of(" \t/") != std::string::npos || (!rest.empty() && rest[0] == '-'))
+            return why = "the queue name \"" + rest + "\" is not a queue name", false;
+        p.kind = Kind::cups;
+        p.queue = rest;
+        p.argv.clear();
     } else {
-        return why = "the printer target must start with file:, device: or command:", false;
+        return why = "the printer target must start with pdf:, cups:, file:, device: or command:", false;
     }
     p.out.reset();
     p.job.clear();
@@ -300,22 +413,31 @@ int print_char(uint8_t ch) {
         if (!ensure_open(p)) return kNotReady;
         return device_put(p, ch);
     case Kind::command:
+    case Kind::cups:
         if (p.job.empty()) target_status(p);  // looked up once per printout
         if (!p.command_ok) return kNotReady;
+        p.job += static_cast<char>(ch);
+        return kReady;
+    case Kind::pdf:
         p.job += static_cast<char>(ch);
         return kReady;
     }
     return kNotReady;
 }
 
-void end_job() {
+JobResult end_job() {
     Port& p = port();
-    if (p.simulated) return;
+    if (p.simulated) return {};
     if (p.kind == Kind::file) flush_file(p);
-    if (p.kind != Kind::command || p.job.empty()) return;
+    if (p.kind == Kind::file || p.kind == Kind::device || p.job.empty()) return {};
     std::string data;
     data.swap(p.job);
-    run_command(p.argv, data);
+    if (p.kind == Kind::command) {
+        run_command(p.argv, data);
+        return {};
+    }
+    p.last = deliver(p, data);
+    return p.last;
 }
 
 bool never_busy() {
@@ -323,7 +445,9 @@ bool never_busy() {
     if (p.simulated) return false;
     switch (p.kind) {
     case Kind::file:
-    case Kind::command: return true;
+    case Kind::command:
+    case Kind::pdf:
+    case Kind::cups: return true;
     case Kind::device: return false;
     }
     return false;

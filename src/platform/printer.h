@@ -16,8 +16,10 @@ inline constexpr int st_not_busy = 0x80;
 enum class State { ready, offline, paperout, busy, error };
 bool parse_state(const std::string& name, State& out);
 
-// Targets: "file:PATH" (appended), "device:PATH", "command:PROGRAM ARG..." (no shell, one run
-// per printout). Returns false with a reason for a malformed target.
+// Targets: "pdf:FOLDER" (the default "pdf:DRUCK": each printout rendered to a PDF file there),
+// "cups:QUEUE" or "cups:" (the rendered PDF handed to the printing service's lp), "file:PATH"
+// (raw bytes appended), "device:PATH", "command:PROGRAM ARG..." (no shell, one run per
+// printout). Returns false with a reason for a malformed target.
 bool set_target(const std::string& target, std::string& why);
 // Headless: every accepted byte goes to this file (created empty), or is dropped when empty.
 void set_capture_file(const std::string& path);
@@ -29,9 +31,19 @@ void set_state_after(long bytes, State s);
 
 int status();                 // int 17h, function 2
 int print_char(uint8_t ch);   // int 17h, function 0: returns the status after the byte
+// Where a rendered printout went (a PDF file or "cups:QUEUE"), or, when it could not be
+// rendered or was refused, the raw file its bytes were kept in (ok false).
+struct JobResult {
+    bool ok = true;
+    std::string where;
+};
+
 // The end of a printout: a command target runs its program on the bytes collected, a file
-// target writes out the bytes it still holds.
-void end_job();
+// target writes out the bytes it still holds, a PDF or printing-service target renders the
+// printout and hands it on. Returns where a rendered printout went ("where" empty for the
+// targets that render nothing).
+JobResult end_job();
+JobResult last_job();
 
 // Whether the target takes every byte at once and can never report busy (a file, a program
 // run per printout): the background sender then hands it a whole printout in one tick. A

@@ -38,6 +38,9 @@ bool parse_bool(std::string_view v, bool& out) {
 }
 
 bool valid_printer(std::string_view v) {
+    // The PDF folder and the printing service's queue may be left out: "DRUCK", the default queue.
+    for (std::string_view kind : {"pdf:", "cups:"})
+        if (v.substr(0, kind.size()) == kind) return true;
     for (std::string_view kind : {"file:", "device:", "command:"})
         if (v.substr(0, kind.size()) == kind) return !trim(v.substr(kind.size())).empty();
     return false;

@@ -8,7 +8,7 @@
 namespace settings {
 
 struct Settings {
-    std::string printer = "file:LPT1.OUT";
+    std::string printer = "pdf:DRUCK";  // every printout a PDF file in the folder DRUCK
     std::array<std::string, 26> drives{};  // host folder of each drive letter; C: is set by the backend
     int scale = 0;                          // 0: the largest that fits
     bool fullscreen = false;

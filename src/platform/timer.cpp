@@ -26,6 +26,11 @@ uint64_t now_ms() { return clock_ms; }
 
 uint64_t ticks() { return ticks_at(clock_ms); }
 
+uint64_t next_tick_at(uint64_t ms) {
+    const uint64_t t = ticks_at(ms) + 1;
+    return (t * 54925 + 999) / 1000;  // the first whole millisecond at which tick t has passed
+}
+
 void advance_to(uint64_t ms) {
     if (ms <= clock_ms) return;  // the clock never runs backwards
     uint64_t from = ticks_at(clock_ms);

@@ -15,6 +15,8 @@ TickHandler tick_handler();
 uint64_t now_ms();
 // Ticks passed since start: floor(now_ms / 54.925).
 uint64_t ticks();
+// The platform time of the first tick after ms (a backend sleeps until then at most).
+uint64_t next_tick_at(uint64_t ms);
 
 // Backend side: time has advanced to ms; runs the tick handler once per tick passed.
 void advance_to(uint64_t ms);

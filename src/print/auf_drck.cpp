@@ -45,7 +45,7 @@ namespace {
 
 // The sender's messages stay this long while the program goes on, and are then blanked.
 constexpr uint64_t mldg_ms = 2000;
-constexpr int mldg_zellen = 30;
+constexpr int mldg_zellen = 78;
 constexpr int mldg_x0 = 8, mldg_x1 = 8 * (1 + mldg_zellen) - 1, mldg_y0 = 16 * mldg_zl, mldg_y1 = mldg_y0 + 15;
 
 struct sender_mldg {
@@ -114,7 +114,7 @@ void kein_papier() {
 
 void spool_ende() {
     SPOOL_ST = 0;
-    printer::end_job();
+    drck_job_ende();
 }
 
 void abbruch() {
@@ -129,6 +129,20 @@ constexpr int busy_polls = 10;
 [[maybe_unused]] const bool probe_da = (plat::set_sender_idle_probe(sender_idle), true);
 
 }  // namespace
+
+void drck_job_ende() {
+    const printer::JobResult r = printer::end_job();
+    if (r.ok && r.where.empty()) return;  // a raw target: nothing rendered
+    // The host path in the program's own form: code page 437, backslashes.
+    std::string ort;
+    if (!cp437::from_utf8(r.where, ort)) ort = r.where;
+    std::replace(ort.begin(), ort.end(), '/', '\\');
+    std::string text = (r.ok ? "Ausdruck: "_cp : "Druck abgebrochen, Daten in "_cp) + ort;
+    if (!r.ok && ort.empty()) text = "Druck abgebrochen"_cp;
+    // A long path keeps its end, the file's own name.
+    if (text.size() > static_cast<size_t>(mldg_zellen)) text = "..." + text.substr(text.size() - mldg_zellen + 3);
+    zeige_mldg(text.c_str());
+}
 
 bool sender_idle() { return SPOOL_ST == 0 && !s_mldg.gezeigt; }
 

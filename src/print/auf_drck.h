@@ -35,6 +35,11 @@ void spool_put(uint8_t b);
 // The hand-off of a printout built from the start of the buffer up to spool_ptr1.
 void spool_start();
 
+// Ends a printout at the printer port and says on the message line where a rendered
+// printout went (the PDF file, the printing service) or, when it failed, where its bytes were
+// kept; the message stays two seconds while the program goes on.
+void drck_job_ende();
+
 // The background sender, run on every timer tick; returns at once while nothing is pending.
 void newfunc_1c();
 // Whether the sender has nothing to send and no message of its own on the screen.

@@ -199,7 +199,7 @@ void printmetafile(int x1, int y1, int x2, int y2, int xbit, int ybit, int inver
     }
     sende(13);
     sende(12);
-    printer::end_job();
+    drck_job_ende();
 }
 
 void graf_probedruck() {

@@ -218,6 +218,21 @@ int load_failed() {
     return 0;
 }
 
+// A rewrite that inserts a lineup writes the season file's count before the lineup file, one
+// that deletes writes it after: a kill between the two leaves a lineup file of exactly one
+// record fewer than the count. The count then follows the lineup file (the old pair after an
+// insertion, the new pair after a deletion), in memory and in the season file.
+void pruef_anzsptg() {
+    if (anzsptg < 1 || !make_sptgname()) return;
+    dos::File f;
+    if (!f.open(sptgname.data(), dos::o_rdonly | dos::o_binary)) return;
+    const long laenge = dos::filelength(f.handle());
+    f.close();
+    if (laenge != (anzsptg - 1) * aufstlg_satz) return;
+    --anzsptg;
+    s_dat_stfl();
+}
+
 // Loads the season file named in stflname.
 int load_named() {
     if (stflname[0] == 0) {
@@ -279,6 +294,7 @@ int load_named() {
     write_stflname();
     p_scrinh();
     dos::remove_stale_temps(stflname.data());
+    pruef_anzsptg();
     stfl_flag = 1;
     splrzahl = 0;
     return 1;

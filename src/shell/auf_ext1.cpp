@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <span>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -207,7 +208,18 @@ void h_text(int txtnr) {
     gfx::bar(0, 432, 639, 479);
     gfx::setfillstyle(gfx::SOLID_FILL, color15);
     gfx::bar(0, 32, 639, 431);
-    f.seek(start);
+    // The pages of this text in one read; the file is closed before they are shown.
+    std::vector<uint8_t> text(static_cast<size_t>(pages) * hlp_page_lines * hlp_rec);
+    size_t text_len = 0;
+    if (f.seek(start) >= 0) {
+        while (text_len < text.size()) {
+            const int r = f.read(text.data() + text_len, static_cast<unsigned>(text.size() - text_len));
+            if (r <= 0) break;
+            text_len += static_cast<size_t>(r);
+        }
+    }
+    f.close();
+    size_t pos = 0;
 
     // The file is read in binary; a Ctrl-Z ends the text as the text-mode read did: the bytes
     // before it still count, the next read yields nothing.
@@ -218,8 +230,10 @@ void h_text(int txtnr) {
             uint8_t* rec = &hlptxtptr[static_cast<size_t>(lines) * hlp_rec];
             std::fill(rec, rec + hlp_rec, 0);
             if (at_end) break;
-            const int got = f.read(rec, hlp_rec);
+            const int got = static_cast<int>(std::min<size_t>(hlp_rec, text_len - pos));
             if (got <= 0) break;
+            std::copy_n(text.data() + pos, got, rec);
+            pos += static_cast<size_t>(got);
             const uint8_t* z = std::find(rec, rec + got, uint8_t{0x1A});
             if (z != rec + got) {
                 at_end = true;
@@ -240,7 +254,6 @@ void h_text(int txtnr) {
         gfx::setfillstyle(gfx::SOLID_FILL, color15);
         gfx::bar(0, 32, 639, 431);
     }
-    f.close();
     load_scr();
 }
 

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <span>
 
+#include "office/auf_br1.h"
+#include "office/auf_ext4.h"
+#include "office/auf_ext5.h"
+#include "office/auf_kal.h"
+#include "office/auf_tel.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -25,6 +30,7 @@
 #include "shell/auf_maus.h"
 #include "shell/program.h"
 #include "shell/window12.h"
+#include "stats/auf_stat.h"
 
 namespace {
 
@@ -163,8 +169,12 @@ void cmd_spielernamen() { neue_splr(splrinh); }
 void cmd_spieltag() { sptg_menue(); }
 
 // A: players' addresses or other addresses; the address book takes the answer.
-void cmd_adressen() { ask_two("(A) Adressen Spieler oder (B) Sonstige Adressen", 'A', 'B'); }
+void cmd_adressen() { telnr_inp(ask_two("(A) Adressen Spieler oder (B) Sonstige Adressen", 'A', 'B') == 'A' ? 1 : 2); }
+void cmd_termine() { telnr_inp(3); }
+void cmd_pokal() { pokal_fr_inp(1); }
+void cmd_freundsch() { pokal_fr_inp(2); }
 
+void cmd_statistik() { stat_menue(); }
 void cmd_tastatur() { h_text(3); }
 void cmd_ascii() { h_text(2); }
 
@@ -183,18 +193,18 @@ constexpr std::array<menu_cmd, 19> menu_cmds = {{
     {'S', true, cmd_spieltag},
     {'M', true, cmd_spielernamen},
     {'A', true, cmd_adressen},
-    {'P', true, nullptr},
-    {'F', true, nullptr},
-    {'T', true, nullptr},
+    {'P', true, cmd_pokal},
+    {'F', true, cmd_freundsch},
+    {'T', true, cmd_termine},
     {'D', true, cmd_drucken},
-    {'B', false, nullptr},
-    {'I', true, nullptr},
+    {'B', false, schreibe_brf},
+    {'I', true, cmd_statistik},
     {'R', false, driver_menu},
-    {'K', false, nullptr},
-    {'Z', false, nullptr},
+    {'K', false, monat_kal},
+    {'Z', false, lies_uhr_dat},
     {'U', false, cmd_tastatur},
     {'C', false, cmd_ascii},
-    {'H', false, nullptr},
+    {'H', false, view_handbuch},
     {'E', false, abfr_ende},
     {probedruck_taste, false, graf_probedruck},
 }};

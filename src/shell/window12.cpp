@@ -160,15 +160,39 @@ void VWCLOSE(int f_nummer) {
 int load_wtxt(const char* name) {
     dos::File f;
     if (!f.adopt(dos::open_data(name))) return 1;
-    auto rd = [&](void* buf, unsigned n) { return f.read(buf, n) == static_cast<int>(n); };
-
-    uint16_t count = 0;
-    std::array<uint8_t, 2> w2{};
-    auto rd16 = [&](int16_t& out) {
-        if (!rd(w2.data(), 2)) return false;
-        out = static_cast<int16_t>(w2[0] | (w2[1] << 8));
+    // The whole file in one read, then taken apart from memory.
+    std::vector<uint8_t> file;
+    try {
+        const long len = dos::filelength(f.handle());
+        if (len < 0) return 2;
+        file.resize(static_cast<size_t>(len));
+        size_t got = 0;
+        while (got < file.size()) {
+            const int r = f.read(file.data() + got, static_cast<unsigned>(std::min<size_t>(file.size() - got, 1u << 30)));
+            if (r < 0) return 2;
+            if (r == 0) break;
+            got += static_cast<size_t>(r);
+        }
+        file.resize(got);
+    } catch (const std::bad_alloc&) {
+        return 3;
+    }
+    f.close();
+    size_t pos = 0;
+    auto rd = [&](void* buf, unsigned n) {
+        if (file.size() - pos < n) return false;
+        std::copy_n(file.data() + pos, n, static_cast<uint8_t*>(buf));
+        pos += n;
         return true;
     };
+    auto rd16 = [&](int16_t& out) {
+        if (file.size() - pos < 2) return false;
+        out = static_cast<int16_t>(file[pos] | (file[pos + 1] << 8));
+        pos += 2;
+        return true;
+    };
+
+    uint16_t count = 0;
     int16_t c16 = 0;
     if (!rd16(c16)) return 2;
     count = static_cast<uint16_t>(c16);

@@ -1,7 +1,10 @@
 // The printer port: simulated states and capture, file and device targets, a command run without a shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/printer.h"
 #include "support/harness.h"
@@ -15,7 +18,7 @@ protected:
         printer::set_state(printer::State::ready);
         printer::set_capture_file("");
         std::string why;
-        printer::set_target("file:LPT1.OUT", why);
+        printer::set_target("pdf:DRUCK", why);
     }
     static void send(std::string_view bytes) {
         for (char c : bytes) printer::print_char(static_cast<uint8_t>(c));
@@ -59,7 +62,7 @@ TEST_F(PrinterTest, SimulatedStatesAndCapture) {
 }
 
 TEST_F(PrinterTest, MalformedTargetsAreRefused) {
-    for (const char* target : {"lpt1", "file:", "device:", "command:   ", "printer:x"}) {
+    for (const char* target : {"lpt1", "file:", "device:", "command:   ", "printer:x", "cups:-o raw", "cups:a b"}) {
         std::string why;
         EXPECT_FALSE(printer::set_target(target, why)) << target;
         EXPECT_FALSE(why.empty()) << target;
@@ -135,6 +138,64 @@ TEST_F(PrinterTest, CommandGetsEachPrintoutWithoutAShell) {
     EXPECT_EQ(ktest::read_text(out), "second");  // a run of its own
     printer::end_job();                          // nothing collected: no run
     EXPECT_EQ(ktest::read_text(out), "second");
+}
+
+// Each printout becomes one PDF in the folder, named by date, time and a running number; text
+// of the printout is in it as text.
+TEST_F(PrinterTest, PdfTargetRendersEachPrintout) {
+    std::string why;
+    const auto folder = dir / "DRUCK";
+    ASSERT_TRUE(printer::set_target("pdf:" + folder.string(), why)) << why;
+    EXPECT_TRUE(printer::never_busy());
+    EXPECT_EQ(printer::status(), 0x90);
+    EXPECT_FALSE(std::filesystem::exists(folder));  // made at the first printout
+    send("\x1B@Erste Seite\r\n\f");
+    printer::end_job();
+    send("\x1B""EZweite\r\n");
+    printer::end_job();
+    printer::end_job();  // nothing collected: no file
+    std::vector<std::filesystem::path> pdfs;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) pdfs.push_back(e.path());
+    std::sort(pdfs.begin(), pdfs.end());
+    ASSERT_EQ(pdfs.size(), 2u);
+    for (const auto& p : pdfs) {
+        EXPECT_EQ(p.extension(), ".pdf");
+        EXPECT_EQ(ktest::read_text(p).rfind("%PDF-", 0), 0u);
+        EXPECT_EQ(p.stem().string().size(), 19u) << p;  // 20261222-171500-001
+    }
+    EXPECT_TRUE(printer::last_job().ok);
+    EXPECT_EQ(printer::last_job().where, pdfs[1].string());
+}
+
+// A folder that cannot be written makes the printer not ready, so that the program says so;
+// a printout that cannot be delivered keeps its bytes as a raw file.
+TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
+    std::string why;
+    ktest::write_file(dir / "DRUCK", "a file, no folder");
+    ASSERT_TRUE(printer::set_target("pdf:" + (dir / "DRUCK").string(), why));
+    EXPECT_EQ(printer::status(), 0x08);
+
+    // A printing service that refuses every job: its lp ends with an error.
+    const auto bin = dir / "bin";
+    std::filesystem::create_directory(bin);
+    ktest::write_file(bin / "lp", "#!/bin/sh\necho \"lp: The printer or class does not exist.\" >&2\nexit 1\n");
+    std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::create_directory(dir / "work");
+    std::filesystem::current_path(dir / "work");
+    ASSERT_TRUE(printer::set_target("cups:GIBTSNICHT", why));
+    EXPECT_EQ(printer::status(), 0x90);
+    send("Brief\r\n\f");
+    printer::end_job();
+    std::filesystem::current_path(old_cwd);
+    ::setenv("PATH", old_path.c_str(), 1);
+    const auto r = printer::last_job();
+    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(r.where.empty());
+    EXPECT_EQ(std::filesystem::path(r.where).extension(), ".prn");
+    EXPECT_EQ(ktest::read_text(dir / "work" / r.where), "Brief\r\n\f");
 }
 
 }  // namespace

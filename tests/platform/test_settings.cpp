@@ -31,6 +31,16 @@ TEST(Settings, ReadsEveryKey) {
     EXPECT_FALSE(s.mouse);
 }
 
+// The PDF folder and the printing service's queue may be left out.
+TEST(Settings, PdfAndPrintingServiceTargets) {
+    for (const char* v : {"pdf:DRUCK", "pdf:/srv/ausdrucke", "pdf:", "cups:Buero", "cups:"}) {
+        std::ostringstream err;
+        auto s = settings::parse(std::string("printer = ") + v + "\n", err);
+        EXPECT_EQ(err.str(), "") << v;
+        EXPECT_EQ(s.printer, v);
+    }
+}
+
 TEST(Settings, BadLinesAreReportedOnceAndKeepTheDefault) {
     std::ostringstream err;
     auto s = settings::parse(
@@ -65,7 +75,7 @@ TEST(Settings, LoadNamesTheFileAndToleratesItsAbsence) {
     std::ostringstream err;
     auto s = settings::load((dir / "korvant.cfg").string(), err);
     EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(s.printer, "file:LPT1.OUT");
+    EXPECT_EQ(s.printer, "pdf:DRUCK");
     EXPECT_TRUE(s.mouse);
 
     ktest::write_file(dir / "korvant.cfg", "scale = 2\nbogus\n");
@@ -81,7 +91,7 @@ TEST(Settings, LoadSkipsWhatIsNotARegularFile) {
     ASSERT_EQ(::mkfifo((dir / "korvant.cfg").c_str(), 0600), 0);
     std::ostringstream err;
     auto s = settings::load((dir / "korvant.cfg").string(), err);
-    EXPECT_EQ(s.printer, "file:LPT1.OUT");
+    EXPECT_EQ(s.printer, "pdf:DRUCK");
     EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
 }
 

@@ -12,9 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "office/auf_br1.h"
+#include "office/auf_br3.h"
+#include "office/auf_ext5.h"
 #include "office/auf_tel.h"
 #include "print/auf_ext6.h"
 #include "print/auf_trb.h"
+#include "season/auf_del.h"
+#include "season/auf_ins.h"
+#include "season/auf_kor.h"
 #include "season/auf_stfl.h"
 #include "season/season_fixture.h"
 
@@ -115,12 +121,41 @@ const SavePath kPaths[] = {
          ++anzsptg;  // as the mask does on F4 and J
      },
      [] { save_new_aufstlg(); }},
+    {"inserted lineup (.AUF rewritten, .STL count)",
+     [](Faults& f) {
+         demo_loaded(f);
+         ASSERT_EQ(load_ausw_aufstlg(5), 1);
+         std::strcpy(aufstlg_inh.spielbez_v.data(), "Nachholspiel");
+     },
+     [] { s_ins_aufstlg(0); }},
+    {"corrected lineup (.AUF rewritten)",
+     [](Faults& f) {
+         demo_loaded(f);
+         ASSERT_EQ(load_ausw_aufstlg(3), 1);
+         std::strcpy(aufstlg_inh.mannr2.data(), "FC Korrigiert");
+     },
+     [] { save_kor_aufstlg(3); }},
+    {"deleted lineup (.AUF rewritten, .STL count)", [](Faults& f) { demo_loaded(f); }, [] { del_ausw_sptg(0); }},
     {"address file (.ADR)",
      [](Faults& f) {
          demo_loaded(f);
          std::memcpy(adr_ptr1.data(), "Jonas Brinkmann, Lindenweg 4", 28);
      },
      [] { save_adressen(); }},
+    {"cup schedule (.PSP)",
+     [](Faults& f) {
+         demo_loaded(f);
+         std::fill_n(pokal_grid(), sppl_bytes, ' ');
+         std::memcpy(pokal_grid() + 3 * 61, "FC Eichenau", 11);
+     },
+     [] { save_pokal_fr_spiele(1); }},
+    {"friendly schedule (.FSP)",
+     [](Faults& f) {
+         demo_loaded(f);
+         std::fill_n(pokal_grid(), sppl_bytes, ' ');
+         std::memcpy(pokal_grid() + 2 * 61, "Sommerturnier", 13);
+     },
+     [] { save_pokal_fr_spiele(2); }},
     {"edited printer driver (.PRN, druck.cnf)",
      [](Faults& f) {
          drivers_ready(f);
@@ -134,6 +169,16 @@ const SavePath kPaths[] = {
          f.key(13);  // the first driver of the list: LASER
      },
      [] { load_ausw_treiber(); }},
+    {"letter (.BRF)",
+     [](Faults& f) {
+         f.write("BRIEF.BRF", "alter Brief");
+         brf_spplatz.assign(brf_bytes, ' ');
+         std::memcpy(brf_spplatz.data(), "Sehr geehrte Damen und Herren,", 30);
+         std::memcpy(brf_spplatz.data() + 61 * 76, "Seite zwei", 10);
+         brf_nameflag = 0;
+         f.type("brief\rj");
+     },
+     [] { save_brf(); }},
 };
 
 void run_save(const SavePath& p) {

@@ -115,7 +115,7 @@ TEST(MainMenu, IconClicksActAsTheirLetters) {
     TempDir d;
     // Between two icons nothing happens; the exit door asks, J ends.
     // Right and both buttons never give a key.
-    auto r = run_headless(d.path(), " <click 56 50><click 20 100><rclick 580 110><bclick 580 110>" + T(d, "a.txt") +
+    auto r = run_headless(d.path(), " <click 56 50><click 56 100><rclick 580 110><bclick 580 110>" + T(d, "a.txt") +
                                         "<click 580 110>j");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(has(text_at(d, "a.txt"), "DATEI:"));

@@ -102,7 +102,10 @@ TEST(IconPicture, RefusesPicturesThatAreNot32By32HexDigits) {
     }
     std::string error;
     EXPECT_TRUE(icons::parse_picture(rows(32), "pic", error)) << error;  // CR LF and lower case are fine too
-    EXPECT_TRUE(icons::parse_picture(std::string(rows(32)).replace(0, 1, "a").insert(32, "\r"), "pic", error)) << error;
+    std::string crlf = rows(32);
+    crlf[0] = 'a';
+    crlf.insert(crlf.begin() + 32, '\r');
+    EXPECT_TRUE(icons::parse_picture(crlf, "pic", error)) << error;
 }
 
 TEST(IconTool, RefusesABadPictureWithFileAndLine) {

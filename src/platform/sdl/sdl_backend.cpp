@@ -1,11 +1,15 @@
-// The real window: SDL2 events become PC keys and mouse motion, the framebuffer is presented scaled, the bell is a tone.
+// The real window: SDL2 events become PC keys and mouse motion, the framebuffer is presented scaled through the window's own surface, the bell is a tone.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,22 +17,18 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/sdl/sdl_present.h"
 #include "platform/timer.h"
 
 namespace sdl {
 namespace {
 
 constexpr int W = gfx::screen_w, H = gfx::screen_h;
-constexpr int pump_slice_ms = 5;  // short, so the timer tick keeps running while waiting
+static_assert(W == pic_w && H == pic_h);
+// The longest sleep while nothing is due: the clock catches up with the ticks on waking.
+constexpr int idle_sleep_ms = 1000;
 
 constexpr uint16_t ext(int code) { return static_cast<uint16_t>(code << 8); }
-
-// The mouse pointer: B outline, W fill, the hot spot at the top left.
-constexpr std::array<std::string_view, 16> arrow = {
-    "B..........", "BB.........", "BWB........", "BWWB.......", "BWWWB......", "BWWWWB.....",
-    "BWWWWWB....", "BWWWWWWB...", "BWWWWWWWB..", "BWWWWWWWWB.", "BWWWWWBBBBB", "BWWBWWB....",
-    "BWB.BWWB...", "BB..BWWB...", "B....BWWB..", ".....BBBB..",
-};
 
 // Extended code of Alt+letter by the key's position (the SDL scancodes follow the US layout).
 constexpr std::array<uint8_t, 26> alt_letter = {
@@ -36,6 +36,40 @@ constexpr std::array<uint8_t, 26> alt_letter = {
 };
 
 void (*present_hook)() = nullptr;
+
+constexpr const char* no_display = "no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+
+// Whether there is a display to try at all: asking the host's client libraries without one
+// only has them print their own complaints.
+bool has_display() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (!run || !*run) return false;
+    struct stat sb {};
+    return ::stat((std::string(run) + "/wayland-0").c_str(), &sb) == 0;  // the default socket
+}
+
+// KORVANT_TRACE=FILE: the moments of the first presented frame, of each key the host delivers
+// and of the program's end, in microseconds since the epoch (for the benchmark and the smoke test).
+FILE* trace_file() {
+    static FILE* f = [] {
+        const char* path = std::getenv("KORVANT_TRACE");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    return f;
+}
+void trace(const char* what) {
+    FILE* f = trace_file();
+    if (!f) return;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(f, "%s %lld\n", what, static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
+    std::fflush(f);
+}
 
 }  // namespace
 
@@ -55,69 +89,108 @@ void push_key(TestKey k) {
 
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     SDL_AudioDeviceID audio = 0;
+    bool audio_tried = false;
     int audio_rate = 0;
     uint64_t start = 0;
     uint64_t shown_serial = ~0ull;
     bool force_present = true;
+    bool first_frame = true;
     bool shown_pointer = false;
     int shown_px = -1, shown_py = -1;
+    int scale = 1;             // of the picture in the window, as last presented
     int acc_x = 0, acc_y = 0;  // motion not yet passed on, in 1/(8 * scale) mickeys
     // The last key went down with the left Alt or Ctrl held: its text input is dropped. Taken
     // from the key event itself, as the live modifier state may already have changed.
     bool drop_text = false;
-    std::vector<uint32_t> rgb = std::vector<uint32_t>(static_cast<size_t>(W * H));
+    // Surfaces of another pixel size than 4 bytes get the picture through this one.
+    SDL_Surface* staging = nullptr;
 
     ~Impl() {
-        if (audio) SDL_CloseAudioDevice(audio);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        if (staging) SDL_FreeSurface(staging);
         if (window) SDL_DestroyWindow(window);
+        if (audio) {
+            // Closing the device waits for the sound system; the process's end frees it at once.
+            SDL_PauseAudioDevice(audio, 1);
+            return;
+        }
         SDL_Quit();
-    }
-
-    int current_scale() const {
-        int w = W, h = H;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        return std::max(1, std::min(w / W, h / H));
     }
 
     void tick() { timer::advance_to(SDL_GetTicks64() - start); }
 
-    void present_if_changed() {
+    // Presents the picture when it or the pointer changed, or all of it again once the window
+    // lost its picture (shown, resized, full screen). False when the window has no surface.
+    bool present_if_changed() {
         int px = 0, py = 0;
         bool vis = mouse::pointer_visible();
         if (vis) mouse::pointer_xy(px, py);
         bool pointer_changed = vis != shown_pointer || (vis && (px != shown_px || py != shown_py));
-        if (!force_present && !pointer_changed && gfx::frame_serial() == shown_serial) return;
+        if (!force_present && !pointer_changed && gfx::frame_serial() == shown_serial) return true;
+        SDL_Surface* surf = SDL_GetWindowSurface(window);
+        if (!surf) return false;
+        const bool whole = force_present;
         force_present = false;
         shown_serial = gfx::frame_serial();
         shown_pointer = vis;
         shown_px = px;
         shown_py = py;
 
-        auto fb = gfx::framebuffer();
-        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = 0xFF000000u | gfx::palette[fb[i] & 0x0F];
-        if (vis) {
-            for (int y = 0; y < static_cast<int>(arrow.size()); ++y)
-                for (int x = 0; x < static_cast<int>(arrow[0].size()); ++x) {
-                    char c = arrow[static_cast<size_t>(y)][static_cast<size_t>(x)];
-                    int sx = px + x, sy = py + y;
-                    if (c == '.' || sx < 0 || sy < 0 || sx >= W || sy >= H) continue;
-                    rgb[static_cast<size_t>(sy * W + sx)] = c == 'B' ? 0xFF000000u : 0xFFFFFFFFu;
-                }
+        SDL_Surface* target = surf->format->BytesPerPixel == 4 ? surf : staging_for(surf);
+        if (!target) return false;
+        std::array<uint32_t, 16> colours{};
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const uint32_t c = gfx::palette[i];
+            colours[i] = SDL_MapRGB(target->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
         }
-        SDL_UpdateTexture(texture, nullptr, rgb.data(), W * 4);
-        int s = current_scale(), ow = W, oh = H;
-        SDL_GetRendererOutputSize(renderer, &ow, &oh);
-        SDL_Rect dst{(ow - W * s) / 2, (oh - H * s) / 2, W * s, H * s};
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
-        SDL_RenderPresent(renderer);
+        const Pointer ptr{vis, px, py, SDL_MapRGB(target->format, 0, 0, 0), SDL_MapRGB(target->format, 255, 255, 255)};
+        const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+        if (target == surf) {
+            scale = place(surf->w, surf->h).scale;
+            present_scaled(gfx::framebuffer(), colours, ptr, static_cast<uint8_t*>(surf->pixels), surf->w, surf->h,
+                           surf->pitch, whole, colours[0]);
+        } else {
+            present_scaled(gfx::framebuffer(), colours, ptr, static_cast<uint8_t*>(target->pixels), target->w,
+                           target->h, target->pitch, false, 0);
+        }
+        if (locked) SDL_UnlockSurface(target);
+        if (target != surf) {
+            const Placement p = place(surf->w, surf->h);
+            scale = p.scale;
+            if (whole) SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
+            SDL_Rect dst{p.x, p.y, W * p.scale, H * p.scale};
+            SDL_BlitScaled(target, nullptr, surf, &dst);
+        }
+        if (SDL_UpdateWindowSurface(window) != 0) return false;
+        if (first_frame) {
+            first_frame = false;
+            trace("frame");
+        }
         if (present_hook) present_hook();
+        return true;
+    }
+
+    SDL_Surface* staging_for(const SDL_Surface*) {
+        if (!staging) staging = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_XRGB8888);
+        return staging;
+    }
+
+    // The bell's sound device, opened on the first bell; without one the bell stays silent.
+    void open_audio() {
+        audio_tried = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec want{}, have{};
+        want.freq = 22050;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audio) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        audio_rate = have.freq;
+        SDL_PauseAudioDevice(audio, 0);
     }
 
     void put(uint16_t key) { bios::kbd_put(key); }
@@ -131,6 +204,7 @@ struct SdlBackend::Impl {
         const bool ctrl = (mod & KMOD_CTRL) != 0 && !altgr;
         const bool shift = (mod & KMOD_SHIFT) != 0;
         drop_text = alt || ctrl;
+        trace("key");
 
         if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
             bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -200,7 +274,7 @@ struct SdlBackend::Impl {
 
     void motion(int xrel, int yrel) {
         // Pixels of the window become mickeys at the driver's ratio (mickeys per 8 pixels).
-        int s = current_scale();
+        const int s = scale;
         acc_x += xrel * mouse::current_ratio_x();
         acc_y += yrel * mouse::current_ratio_y();
         int dx = acc_x / (8 * s), dy = acc_y / (8 * s);
@@ -234,7 +308,8 @@ struct SdlBackend::Impl {
         }
     }
 
-    // Waits up to timeout_ms for host events, handles all that came, and lets the clock run.
+    // Waits up to timeout_ms for host events (no longer: the tick handler has work to do
+    // then), handles all that came, and lets the clock run.
     void pump(int timeout_ms, SdlBackend& self) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, std::max(0, timeout_ms))) {
@@ -243,61 +318,58 @@ struct SdlBackend::Impl {
         }
         tick();
     }
+
+    // How long to sleep from now at most: to the deadline, and to the next tick while the
+    // background sender has something to do (otherwise a tick finds nothing to do, and the
+    // ticks that passed are run on waking).
+    int sleep_ms(uint64_t deadline) const {
+        const uint64_t now = SDL_GetTicks64() - start;
+        uint64_t until = deadline;
+        if (!plat::sender_idle()) until = std::min(until, timer::next_tick_at(now));
+        return until <= now ? 0 : static_cast<int>(std::min<uint64_t>(until - now, idle_sleep_ms));
+    }
 };
 
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlBackend::~SdlBackend() = default;
 
 std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::string& why) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        why = SDL_GetError();
+    // The window's own surface (shared memory on X11) instead of a GPU renderer: the picture
+    // is 640 x 480 in 16 colours and needs no GL stack. SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment still chooses a renderer.
+    trace("start");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!has_display()) {
+        why = no_display;
         return nullptr;
     }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        why = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    trace("video");
     auto impl = std::make_unique<Impl>();
     // Without a display SDL falls back to an invisible window; only take it when asked for.
     std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        why = "no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+        why = no_display;
         return nullptr;
     }
     if (scale <= 0) {
         SDL_Rect usable{0, 0, W, H};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? std::min(usable.w / W, usable.h / H) : 1;
-        scale = std::max(1, scale);
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fit_scale(usable.w, usable.h) : 1;
     }
     Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     impl->window = SDL_CreateWindow("KORVANT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, flags);
-    if (!impl->window) {
+    if (!impl->window || !SDL_GetWindowSurface(impl->window)) {
         why = SDL_GetError();
         return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
-        why = SDL_GetError();
-        return nullptr;
-    }
-    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
-    if (!impl->texture) {
-        why = SDL_GetError();
-        return nullptr;
-    }
+    trace("window");
+    impl->scale = scale;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-
-    // The bell's sound device; without one the bell stays silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = 22050;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        impl->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (impl->audio) {
-            impl->audio_rate = have.freq;
-            SDL_PauseAudioDevice(impl->audio, 0);
-        }
-    }
     impl->start = SDL_GetTicks64();
     return std::make_unique<SdlBackend>(std::move(impl));
 }
@@ -306,7 +378,7 @@ void SdlBackend::wait_key() {
     Impl& m = *impl_;
     m.present_if_changed();  // the effect of the last key is on the screen before we block
     while (bios::kbd_count() == 0) {
-        m.pump(pump_slice_ms, *this);
+        m.pump(m.sleep_ms(~0ull), *this);
         m.present_if_changed();
     }
 }
@@ -314,11 +386,9 @@ void SdlBackend::wait_key() {
 void SdlBackend::wait_ms(int ms) {
     Impl& m = *impl_;
     m.present_if_changed();
-    const uint64_t until = SDL_GetTicks64() + static_cast<uint64_t>(std::max(ms, 0));
-    for (;;) {
-        uint64_t now = SDL_GetTicks64();
-        if (now >= until) break;
-        m.pump(static_cast<int>(std::min<uint64_t>(until - now, pump_slice_ms)), *this);
+    const uint64_t until = SDL_GetTicks64() - m.start + static_cast<uint64_t>(std::max(ms, 0));
+    while (SDL_GetTicks64() - m.start < until) {
+        m.pump(m.sleep_ms(until), *this);
         m.present_if_changed();
     }
     m.tick();
@@ -326,6 +396,7 @@ void SdlBackend::wait_ms(int ms) {
 
 void SdlBackend::bell() {
     Impl& m = *impl_;
+    if (!m.audio_tried) m.open_audio();
     if (!m.audio || m.audio_rate <= 0) return;
     // A short square tone of 800 Hz, about 120 ms.
     const int n = m.audio_rate * 120 / 1000;
@@ -338,6 +409,7 @@ void SdlBackend::bell() {
 
 void SdlBackend::on_exit(int) {
     impl_->present_if_changed();
+    trace("exit");
 }
 
 }  // namespace sdl

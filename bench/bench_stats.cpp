@@ -1,0 +1,119 @@
+// The statistics: each of the eight evaluations over 40 players and 50 full lineups, from its call to the drawn table or chart.
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench.h"
+#include "platform/backend.h"
+#include "platform/bios.h"
+#include "season/auf_disk.h"
+#include "stats/auf_ext2.h"
+
+namespace {
+
+// Notes when the program first waits for a key (the evaluation is drawn), then gives Esc.
+class Stoppuhr : public plat::Backend {
+public:
+    bench::clk::time_point t0{}, gezeichnet{};
+    bool gewartet = false;
+    void wait_key() override {
+        if (!gewartet) {
+            gezeichnet = bench::clk::now();
+            gewartet = true;
+        }
+        bios::kbd_put(27);
+    }
+    void wait_ms(int) override {}
+    void bell() override {}
+    void on_exit(int) override {}
+};
+
+template <size_t N>
+void text(std::array<char, N>& f, const std::string& t) {
+    f.fill(0);
+    std::memcpy(f.data(), t.data(), std::min(t.size(), N - 1));
+}
+
+// Lineup k: eleven starters, three substitutions, fifteen goals, three remark lines.
+aufstlg_record voller_satz(int k) {
+    aufstlg_record r{};
+    text(r.aufstlg.spielbez_v, std::to_string(k + 1) + ". Spieltag");
+    for (int p = 0; p < 17; ++p) r.aufstlg.splnr[static_cast<size_t>(p)] = static_cast<uint16_t>((p + k) % max_splr);
+    text(r.aufstlg.minute1, "60");
+    text(r.aufstlg.minute2, "70");
+    text(r.aufstlg.minute3, "80");
+    r.torsch_index = max_torsch - 1;
+    for (int e = 0; e < max_torsch; ++e) {
+        auto& t = r.torsch[static_cast<size_t>(e)];
+        t.tor_sch = static_cast<int16_t>((k * 3 + e) % max_splr);
+        text(t.in_minute, std::to_string((k * 7 + e * 31) % 95 + 1));
+        t.torart = static_cast<int16_t>((k + e) % anz_torart);
+    }
+    for (auto& b : r.bem) text(b, std::string(bem_bytes - 1, 'x'));
+    return r;
+}
+
+}  // namespace
+
+KORVANT_BENCH(stats_figures) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(folder) / "STATS";
+    fs::create_directories(dir);
+    {
+        std::string stl;
+        auto put16 = [&](int v) {
+            stl += static_cast<char>(v & 0xFF);
+            stl += static_cast<char>((v >> 8) & 0xFF);
+        };
+        put16(200);
+        std::string title = "Statistik-Saison";
+        title.resize(31, '\0');
+        stl += title;
+        put16(max_sptg);
+        put16(max_splr);
+        for (int k = 0; k < max_splr; ++k) {
+            std::string n = "Spieler " + std::to_string(k + 1);
+            n.resize(20, ' ');
+            stl += n + '\0';
+        }
+        for (int k = 0; k < anz_torart; ++k) stl += std::string("Torart") + std::string(10, '\0');
+        std::ofstream(dir / "SAISON.STL", std::ios::binary) << stl;
+        std::ofstream auf(dir / "SAISON.AUF", std::ios::binary);
+        for (int k = 0; k < max_sptg; ++k) {
+            const aufstlg_record r = voller_satz(k);
+            auf.write(reinterpret_cast<const char*>(&r), sizeof r);
+        }
+    }
+    plat::Backend& old = plat::backend();
+    Stoppuhr uhr;
+    plat::set_backend(&uhr);
+    if (load_stfl_path("C:\\STATS\\SAISON.STL") != 1) std::printf("  (the statistics season did not load)\n");
+
+    struct Auswertung {
+        const char* was;
+        void (*run)();
+    };
+    const Auswertung auswertungen[] = {
+        {"statistics 1: appearances without substitutions", [] { splr_einsatz(0); }},
+        {"statistics 2: appearances with substitutions", [] { splr_einsatz(1); }},
+        {"statistics 3: times on as substitute", splr_ersatz},
+        {"statistics 4: times taken off", splr_auswlung},
+        {"statistics 5: minutes played", splr_einstz_min},
+        {"statistics 6: scorer list", torsch_liste},
+        {"statistics 7: goals per interval (chart)", tore_in_min},
+        {"statistics 8: goals per goal kind", torart_stat},
+    };
+    for (const Auswertung& a : auswertungen) {
+        double best = 1e9;
+        for (int i = 0; i < 20; ++i) {
+            uhr.gewartet = false;
+            const auto t0 = bench::clk::now();
+            a.run();
+            best = std::min(best, std::chrono::duration<double, std::milli>(uhr.gezeichnet - t0).count());
+        }
+        bench::report(a.was, best, 5);
+    }
+    plat::set_backend(&old);
+}
