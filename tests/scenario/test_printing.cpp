@@ -12,29 +12,7 @@ namespace {
 using ktest::run_headless;
 using ktest::TempDir;
 
-void put16(std::string& s, int v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-std::string fld(const std::string& text, size_t width, char pad = ' ') {
-    std::string f = text;
-    f.resize(width - 1, pad);
-    return f + '\0';
-}
-
-// A season of three players and no lineups.
-void make_season(const TempDir& d) {
-    std::string s;
-    put16(s, 200);
-    s += fld("Saison 2026", 31, '\0');
-    put16(s, 0);
-    put16(s, 3);
-    for (const char* n : {"Anna Alt", "Bert Berg", "Carl Cord"}) s += fld(n, 21);
-    for (const char* k : {"Schuss", "Freistoss", "Elfmeter", "Eigentor", "Kopfball", "Links", "Rechts"})
-        s += fld(k, 16, '\0');
-    ktest::write_file(d / "SAISON.STL", s);
-    ktest::write_file(d / "SAISON.AUF", std::string());
-}
+void make_season(const TempDir& d) { ktest::write_season(d.path(), {"Anna Alt", "Bert Berg", "Carl Cord"}); }
 
 // Loads the season, enters a lineup of two players and goes back to the main menu.
 const std::string neue_aufstellung =

@@ -35,30 +35,10 @@ inline void program_ready() {
     (void)defined;
 }
 
-// Little-endian words and fixed-width texts for files built by hand.
-inline void put16(std::string& s, int v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-inline std::string field(const std::string& text, size_t width, char pad = ' ') {
-    std::string f = text;
-    f.resize(width - 1, pad);
-    f += '\0';
-    return f;
-}
-
-// A season file: version, title, counts, the names and the seven goal kinds.
-inline std::string stl_file(const std::string& title, int sptg, int splr, const std::vector<std::string>& names,
-                            const std::vector<std::string>& torarten) {
-    std::string s;
-    put16(s, 200);
-    s += field(title, 31, '\0');
-    put16(s, sptg);
-    put16(s, splr);
-    for (const auto& n : names) s += field(n, 21);
-    for (const auto& t : torarten) s += field(t, 16, '\0');
-    return s;
-}
+// Files built by hand (the harness helpers).
+using ktest::field;
+using ktest::put16;
+using ktest::stl_file;
 
 inline const std::vector<std::string> kTorarten = {"Schuss", "Freistoss", "Elfer", "Eigentor",
                                                    "Kopfball", "Links", "Rechts"};

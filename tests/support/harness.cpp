@@ -158,4 +158,37 @@ RunResult run_headless(const fs::path& dir, std::string_view script, const std::
     return run_headless(dir, script, opt);
 }
 
+
+void put16(std::string& s, int v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+
+std::string field(const std::string& text, size_t width, char pad) {
+    std::string f = text;
+    f.resize(width - 1, pad);
+    f += '\0';
+    return f;
+}
+
+std::string stl_file(const std::string& title, int sptg, int splr, const std::vector<std::string>& names,
+                     const std::vector<std::string>& torarten) {
+    std::string s;
+    put16(s, 200);
+    s += field(title, 31, '\0');
+    put16(s, sptg);
+    put16(s, splr);
+    for (const auto& n : names) s += field(n, 21);
+    for (const auto& t : torarten) s += field(t, 16, '\0');
+    return s;
+}
+
+void write_season(const std::filesystem::path& dir, const std::vector<std::string>& players) {
+    static const std::vector<std::string> torarten = {"Schuss", "Freistoss", "Elfmeter", "Eigentor",
+                                                      "Kopfball", "Links", "Rechts"};
+    write_file(dir / "SAISON.STL",
+               stl_file("Saison 2026", 0, static_cast<int>(players.size()), players, torarten));
+    write_file(dir / "SAISON.AUF", std::string());
+}
+
 }  // namespace ktest

@@ -31,6 +31,15 @@ std::vector<std::string> read_lines(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
 void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
 
+// Little-endian words and fixed-width texts for files built by hand.
+void put16(std::string& s, int v);
+std::string field(const std::string& text, size_t width, char pad = ' ');
+// A season file: version, title, counts, the names and the seven goal kinds.
+std::string stl_file(const std::string& title, int sptg, int splr, const std::vector<std::string>& names,
+                     const std::vector<std::string>& torarten);
+// A season "SAISON" of these players and no lineups in dir: SAISON.STL and an empty SAISON.AUF.
+void write_season(const std::filesystem::path& dir, const std::vector<std::string>& players);
+
 struct RunResult {
     int status = -1;                  // exit status; 128 + signal when killed
     std::string out, err;             // standard output and error
