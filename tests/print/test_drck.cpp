@@ -1,6 +1,8 @@
 // Printer output: the control-code senders, the page-length and margin sequences, the background sender over the simulated printer's states, and the lineup printout's bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -305,6 +307,27 @@ TEST_F(DrckTest, ATargetThatIsNeverBusyTakesTheWholePrintoutAtOnce) {
     EXPECT_FALSE(printer::never_busy());
     printer::set_simulated(true);
     EXPECT_FALSE(printer::never_busy());
+}
+
+// A rendered printout says on the message line where it went; one that could not be handed on
+// says where its bytes were kept.
+TEST_F(DrckTest, TheMessageLineSaysWhereARenderedPrintoutWent) {
+    printer::set_simulated(false);
+    std::string why;
+    const std::string ordner = (tmp / "DRUCK").string();
+    ASSERT_TRUE(printer::set_target("pdf:" + ordner, why)) << why;
+    spool_ptr1 = 0;
+    for (char c : std::string("Probe\r\n\f")) spool_put(static_cast<uint8_t>(c));
+    spool_start();
+    newfunc_1c();
+    EXPECT_EQ(SPOOL_ST, 0);
+    const printer::JobResult r = printer::last_job();
+    ASSERT_TRUE(r.ok) << r.where;
+    EXPECT_TRUE(std::filesystem::exists(r.where)) << r.where;
+    const std::string name = std::filesystem::path(r.where).filename().string();
+    EXPECT_EQ(mldg_zeile().find("Ausdruck: "), 1u) << mldg_zeile();
+    EXPECT_NE(mldg_zeile().find(name), std::string::npos) << mldg_zeile();
+    printer::set_simulated(true);
 }
 
 // ---- the lineup printout -----------------------------------------------------------------
