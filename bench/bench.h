@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace bench {
@@ -29,6 +31,29 @@ double best_of(int n, F f) {
 
 inline void report(const char* what, double ms, double target) {
     std::printf("%-58s %9.3f ms  (target < %g ms) %s\n", what, ms, target, ms < target ? "ok" : "SLOW");
+}
+
+// A season file SAISON.STL in dir: the title, the lineup count, players "Spieler 1" ... "Spieler
+// n" and seven goal kinds. The lineup file is the caller's.
+inline void write_season_file(const std::filesystem::path& dir, const std::string& titel, int sptg, int splr) {
+    std::string stl;
+    auto put16 = [&](int v) {
+        stl += static_cast<char>(v & 0xFF);
+        stl += static_cast<char>((v >> 8) & 0xFF);
+    };
+    put16(200);
+    std::string t = titel;
+    t.resize(31, '\0');
+    stl += t;
+    put16(sptg);
+    put16(splr);
+    for (int k = 0; k < splr; ++k) {
+        std::string n = "Spieler " + std::to_string(k + 1);
+        n.resize(20, ' ');
+        stl += n + '\0';
+    }
+    for (int k = 0; k < 7; ++k) stl += std::string("Torart") + std::string(10, '\0');
+    std::ofstream(dir / "SAISON.STL", std::ios::binary) << stl;
 }
 
 // A measurement of one area; folder is the benchmark's working folder (drive C:), with the

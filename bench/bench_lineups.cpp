@@ -61,24 +61,7 @@ KORVANT_BENCH(lineup_edit_figures) {
     const fs::path dir = fs::path(folder) / "AUFST";
     fs::create_directories(dir);
     {
-        std::string stl;
-        auto put16 = [&](int v) {
-            stl += static_cast<char>(v & 0xFF);
-            stl += static_cast<char>((v >> 8) & 0xFF);
-        };
-        put16(200);
-        std::string title = "Volle Saison";
-        title.resize(31, '\0');
-        stl += title;
-        put16(max_sptg - 1);
-        put16(max_splr);
-        for (int k = 0; k < max_splr; ++k) {
-            std::string n = "Spieler " + std::to_string(k + 1);
-            n.resize(20, ' ');
-            stl += n + '\0';
-        }
-        for (int k = 0; k < anz_torart; ++k) stl += std::string("Torart") + std::string(10, '\0');
-        std::ofstream(dir / "SAISON.STL", std::ios::binary) << stl;
+        bench::write_season_file(dir, "Volle Saison", max_sptg - 1, max_splr);
         std::ofstream auf(dir / "SAISON.AUF", std::ios::binary);
         for (int k = 0; k < max_sptg - 1; ++k) {
             const aufstlg_record r = full_record(k);

@@ -35,19 +35,7 @@ KORVANT_BENCH(office_figures) {
     const fs::path dir = fs::path(folder) / "BUERO";
     fs::create_directories(dir);
     {
-        std::string stl;
-        auto put16 = [&](int v) {
-            stl += static_cast<char>(v & 0xFF);
-            stl += static_cast<char>((v >> 8) & 0xFF);
-        };
-        put16(200);
-        std::string title = "Buero-Saison";
-        title.resize(31, '\0');
-        stl += title;
-        put16(0);
-        put16(0);
-        for (int k = 0; k < 7; ++k) stl += std::string("Torart") + std::string(10, '\0');
-        std::ofstream(dir / "SAISON.STL", std::ios::binary) << stl;
+        bench::write_season_file(dir, "Buero-Saison", 0, 0);
         std::ofstream(dir / "SAISON.AUF", std::ios::binary);
     }
     plat::Backend& old = plat::backend();
