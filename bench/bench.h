@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/backend.h"
+#include "platform/bios.h"
 
 namespace bench {
 
@@ -32,6 +37,20 @@ double best_of(int n, F f) {
 inline void report(const char* what, double ms, double target) {
     std::printf("%-58s %9.3f ms  (target < %g ms) %s\n", what, ms, target, ms < target ? "ok" : "SLOW");
 }
+
+// Gives the program the listed keys; an empty list ends the run.
+class Keys : public plat::Backend {
+public:
+    std::deque<uint16_t> keys;
+    void wait_key() override {
+        if (keys.empty()) throw plat::Terminate{0};
+        bios::kbd_put(keys.front());
+        keys.pop_front();
+    }
+    void wait_ms(int) override {}
+    void bell() override {}
+    void on_exit(int) override {}
+};
 
 // A season file SAISON.STL in dir: the title, the lineup count, players "Spieler 1" ... "Spieler
 // n" and seven goal kinds. The lineup file is the caller's.

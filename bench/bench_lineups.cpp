@@ -14,18 +14,7 @@
 
 namespace {
 
-class Keys : public plat::Backend {
-public:
-    std::deque<uint16_t> keys;
-    void wait_key() override {
-        if (keys.empty()) throw plat::Terminate{0};
-        bios::kbd_put(keys.front());
-        keys.pop_front();
-    }
-    void wait_ms(int) override {}
-    void bell() override {}
-    void on_exit(int) override {}
-};
+using bench::Keys;
 
 template <size_t N>
 void fill(std::array<char, N>& f, const char* s) {

@@ -14,19 +14,7 @@
 
 namespace {
 
-// Gives the program the listed keys; an empty list ends the run.
-class Keys : public plat::Backend {
-public:
-    std::deque<uint16_t> keys;
-    void wait_key() override {
-        if (keys.empty()) throw plat::Terminate{0};
-        bios::kbd_put(keys.front());
-        keys.pop_front();
-    }
-    void wait_ms(int) override {}
-    void bell() override {}
-    void on_exit(int) override {}
-};
+using bench::Keys;
 
 }  // namespace
 

@@ -72,11 +72,6 @@ void bloecke8(int x, int y, int n) {
 
 void zahl8(int x, int y, int color, int wert) { text8(x, y, color, std::to_string(wert).c_str()); }
 
-int monatslaenge(int jahr, int monat) {
-    static constexpr std::array<int, 13> laenge = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return monat == 2 && ist_schaltjahr(jahr) ? 29 : laenge[static_cast<size_t>(monat)];
-}
-
 void schreibe_jahr() {
     wr_char(3, 9, 219, color3, 4);
     gfx::settextstyle(gfx::DEFAULT_FONT, gfx::HORIZ_DIR, 1);

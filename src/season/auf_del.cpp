@@ -7,6 +7,7 @@
 #include "platform/timer.h"
 #include "season/auf_disk.h"
 #include "season/auf_ins.h"
+#include "season/auf_stfl.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
 #include "shell/auf_in2.h"
@@ -16,20 +17,6 @@
 namespace {
 
 void leere_mldg(int n) { wr_char(mldg_zl, 1, 219, color15, n); }
-
-// "Diese Aufstellung löschen ? (J/N)": true for yes; other keys beep.
-bool loeschen_frage() {
-    s_scrinh();
-    wr_str(mldg_zl, 1, 79, color0, "Diese Aufstellung löschen ? (J/N)"_cp);
-    int code = 0;
-    for (;;) {
-        const int cls = InChar(code);
-        if (cls == 1 && (code == 'j' || code == 'J' || code == 'n' || code == 'N')) break;
-        trill();
-    }
-    p_scrinh();
-    return code == 'j' || code == 'J';
-}
 
 }  // namespace
 
@@ -68,7 +55,7 @@ int del_ausw_sptg(int sptgnr) {
 void delete_aufstlg() {
     int sptgnr = 0;
     if (waehle_aufstlg(aufstlg_flow::loeschen, sptgnr) != 1) return;
-    if (!loeschen_frage()) {
+    if (ja_nein("Diese Aufstellung löschen ? (J/N)"_cp) != 1) {
         del_aufstlg_daten();
         VWCLOSE(window11);
         return;

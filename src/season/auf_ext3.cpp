@@ -126,8 +126,6 @@ constexpr std::array<int, 2> n_uhr_strlgth = {2, 2};
 
 int akt_wtag = 0;  // weekday of the date shown
 
-std::array<int, 13> tag_monat = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 // Enter, Up, Down, F5.
 constexpr char eing_ende[] = {13, 72, 80, 63, 0};
 constexpr int taste_f5 = 63, taste_f6 = 64, taste_esc = 27, taste_up = 72, taste_down = 80;
@@ -192,13 +190,22 @@ void felder_edieren(std::array<neu_eing, N>& f, const std::array<int, N>& lgth, 
     }
 }
 
+// A refused entry: the message for a second in the window's prompt row, then the prompt again
+// (cells: the width of the row blanked under each).
+void falsche_eingabe(const char* mldg, const char* aufforderung, int zellen) {
+    wr_char(7, 27, 219, color6, zellen);
+    wr_str(7, 27, 30, color0, mldg);
+    timer::delay(1000);
+    wr_char(7, 27, 219, color6, zellen);
+    wr_str(7, 27, 30, color0, aufforderung);
+}
+
 }  // namespace
 
 bool datum_gueltig(int tag, int monat, int jahr) {
     if (jahr < min_kal_jahr || jahr > max_kal_jahr) return false;
     if (monat < 1 || monat > 12) return false;
-    tag_monat[2] = ist_schaltjahr(jahr) ? 29 : 28;
-    return tag >= 1 && tag <= tag_monat[static_cast<size_t>(monat)];
+    return tag >= 1 && tag <= monatslaenge(jahr, monat);
 }
 
 bool uhrzeit_gueltig(int stunde, int minute) { return stunde >= 0 && stunde <= 23 && minute >= 0 && minute <= 59; }
@@ -221,11 +228,7 @@ void neu_datum() {
         act_monat_zahl = zahl_wert(datum[1].txt);
         act_jahr_zahl = zahl_wert(datum[2].txt);
         if (datum_gueltig(act_tag_zahl, act_monat_zahl, act_jahr_zahl)) return true;
-        wr_char(7, 27, 219, color6, 20);
-        wr_str(7, 27, 30, color0, "Falsches Datum      ");
-        timer::delay(1000);
-        wr_char(7, 27, 219, color6, 20);
-        wr_str(7, 27, 30, color0, "Neues Datum eingeben");
+        falsche_eingabe("Falsches Datum      ", "Neues Datum eingeben", 20);
         felder_leeren(datum, datum_strlgth);
         return false;
     });
@@ -250,11 +253,7 @@ void neu_uhrzeit() {
         act_stunde = zahl_wert(n_uhr[0].txt);
         act_minute = zahl_wert(n_uhr[1].txt);
         if (uhrzeit_gueltig(act_stunde, act_minute)) return true;
-        wr_char(7, 27, 219, color6, 25);
-        wr_str(7, 27, 30, color0, "Falsche Uhrzeit       ");
-        timer::delay(1000);
-        wr_char(7, 27, 219, color6, 25);
-        wr_str(7, 27, 30, color0, "Neue Uhrzeit eingeben");
+        falsche_eingabe("Falsche Uhrzeit       ", "Neue Uhrzeit eingeben", 25);
         felder_leeren(n_uhr, n_uhr_strlgth);
         return false;
     });

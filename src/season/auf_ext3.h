@@ -22,6 +22,11 @@ inline constexpr int min_kal_jahr = 1990, max_kal_jahr = 2050;
 
 // The Gregorian leap rule.
 constexpr bool ist_schaltjahr(int jahr) { return (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0; }
+// Days of month 1-12 of the year.
+constexpr int monatslaenge(int jahr, int monat) {
+    constexpr int laenge[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return monat == 2 && ist_schaltjahr(jahr) ? 29 : laenge[monat];
+}
 // The date test of the entry: a year from 1990 to 2050, a month 1-12, a day of that month.
 bool datum_gueltig(int tag, int monat, int jahr);
 // The time test of the entry: hour 0-23, minute 0-59.

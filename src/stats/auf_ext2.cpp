@@ -10,6 +10,7 @@
 #include "print/auf_drck.h"
 #include "print/auf_graf.h"
 #include "season/auf_sptg.h"
+#include "season/auf_stfl.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
 #include "shell/auf_in2.h"
@@ -185,20 +186,6 @@ void browser_hilfe() {
     int code = 0;
     InChar(code);
     VWCLOSE(window6);
-}
-
-// "Durchblättern beenden ? (J/N)": true for yes.
-bool browser_ende() {
-    s_scrinh();
-    wr_str(mldg_zl, 1, 79, color0, "Durchblättern beenden ? (J/N)"_cp);
-    int code = 0;
-    for (;;) {
-        const int cls = InChar(code);
-        if (cls == 1 && (code == 'j' || code == 'J' || code == 'n' || code == 'N')) break;
-        trill();
-    }
-    p_scrinh();
-    return code == 'j' || code == 'J';
 }
 
 }  // namespace
@@ -503,7 +490,7 @@ void ausw_sptg() {
         } else if (code == k_f1) {
             browser_hilfe();
         } else if (code == k_esc) {
-            if (browser_ende()) break;
+            if (ja_nein("Durchblättern beenden ? (J/N)"_cp) == 1) break;
         }
     }
     aufstlg_inh = aufstlg_str{};
