@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         }
         startup = std::min(startup, std::chrono::duration<double, std::milli>(stop.reached - t0).count());
     }
-    report("start-up to the main menu waiting for its first key", startup, 50);
+    report("headless start-up to the main menu waiting for its key", startup, 3);
 
     report("drawing the full main screen", best_of(50, [] {
                VWCLOSE(window34);

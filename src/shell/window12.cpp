@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <span>
 #include <vector>
@@ -27,7 +29,14 @@ std::array<std::vector<char>, max_txtnr> txt_block;
 
 // Saved backgrounds, kept in memory: 7 slots of 30 rows, and the shadows of each slot.
 unsigned bs_bytes = 0, shadow1_bytes = 0, shadow2_bytes = 0;
-std::vector<uint8_t> winsppl, shadow1_v, shadow2_v;
+std::vector<uint8_t> shadow1_v, shadow2_v;
+// The slots' rows: over 1 MiB, of which a session touches little. calloc leaves the pages
+// untouched until used instead of writing zeros into all of them at start.
+struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+std::unique_ptr<uint8_t[], FreeBytes> winsppl;
+size_t winsppl_bytes = 0;
 
 [[noreturn]] void no_memory(int col) {
     WriteStr(29, col, 79, color2, "Nicht mehr genügend Speicherplatz frei"_cp);
@@ -36,7 +45,7 @@ std::vector<uint8_t> winsppl, shadow1_v, shadow2_v;
 }
 
 std::span<uint8_t> slot_row(int slot, int row) {
-    return std::span<uint8_t>(winsppl).subspan((static_cast<size_t>(slot) * 30 + row) * bs_bytes, bs_bytes);
+    return std::span<uint8_t>(winsppl.get(), winsppl_bytes).subspan((static_cast<size_t>(slot) * 30 + row) * bs_bytes, bs_bytes);
 }
 
 // The right-hand and bottom shadow areas of a window, clipped to the screen.
@@ -95,12 +104,10 @@ void W_MEM() {
 }
 
 void VMEM() {
-    try {
-        bs_bytes = gfx::imagesize(0, 0, 639, 15);
-        winsppl.assign(static_cast<size_t>(actfnr_max + 1) * 30 * bs_bytes, 0);
-    } catch (const std::bad_alloc&) {
-        no_memory(0);
-    }
+    bs_bytes = gfx::imagesize(0, 0, 639, 15);
+    winsppl_bytes = static_cast<size_t>(actfnr_max + 1) * 30 * bs_bytes;
+    winsppl.reset(static_cast<uint8_t*>(std::calloc(winsppl_bytes, 1)));
+    if (!winsppl) no_memory(0);
     actfnr_v.fill(-1);
 }
 

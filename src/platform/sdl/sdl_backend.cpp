@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,24 @@ bool has_display() {
     if (!run || !*run) return false;
     struct stat sb {};
     return ::stat((std::string(run) + "/wayland-0").c_str(), &sb) == 0;  // the default socket
+}
+
+// Xlib reads the locale's whole table of compose sequences (the dead keys) when SDL opens its
+// input method, in a UTF-8 locale about half of opening the window; it keeps the parsed table
+// for the next start only in a cache folder that exists. Unless the user named one, ours is
+// the user's cache folder's korvant/compose, made for the owner alone. Xlib keeps none for root.
+void use_compose_cache() {
+    const char* set = std::getenv("XCOMPOSECACHE");
+    if ((set && *set) || ::geteuid() == 0) return;
+    std::string dir;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') dir = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/') dir = std::string(home) + "/.cache";
+    else return;
+    for (const char* part : {"", "/korvant", "/korvant/compose"}) (void)::mkdir((dir + part).c_str(), 0700);
+    dir += "/korvant/compose";
+    struct stat sb {};
+    if (::lstat(dir.c_str(), &sb) != 0 || !S_ISDIR(sb.st_mode) || sb.st_uid != ::geteuid()) return;
+    ::setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
 // KORVANT_TRACE=FILE: the moments of the first presented frame, of each key the host delivers
@@ -343,6 +362,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::
         why = no_display;
         return nullptr;
     }
+    use_compose_cache();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = SDL_GetError();
         SDL_Quit();
