@@ -45,7 +45,8 @@ size_t winsppl_bytes = 0;
 }
 
 std::span<uint8_t> slot_row(int slot, int row) {
-    return std::span<uint8_t>(winsppl.get(), winsppl_bytes).subspan((static_cast<size_t>(slot) * 30 + row) * bs_bytes, bs_bytes);
+    return std::span<uint8_t>(winsppl.get(), winsppl_bytes)
+        .subspan((static_cast<size_t>(slot) * 30 + row) * bs_bytes, bs_bytes);
 }
 
 // The right-hand and bottom shadow areas of a window, clipped to the screen.
