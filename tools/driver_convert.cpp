@@ -72,6 +72,33 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why) 
     return true;
 }
 
+// The source's lines that hold words, split; nr counts every line, for the messages.
+struct Lines {
+    Lines(std::string_view s, std::string_view n) : source(s), name(n) {}
+    std::string_view source, name;
+    size_t pos = 0;
+    int nr = 0;
+    std::vector<Token> tok;
+    bool failed = false;
+    // The next line with words; false at the end, or at a line that does not split (error set).
+    bool next(std::string& error) {
+        std::string_view line;
+        while (tool_io::next_line(source, pos, line)) {
+            ++nr;
+            tok.clear();
+            std::string why;
+            if (!tokenize(line, tok, why)) {
+                error = at() + why;
+                failed = true;
+                return false;
+            }
+            if (!tok.empty()) return true;
+        }
+        return false;
+    }
+    std::string at() const { return where(name, nr); }
+};
+
 bool number(const std::string& s, int& v) {
     const char* b = s.data();
     const char* e = b + s.size();
@@ -99,31 +126,22 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
     std::array<bool, page_values> seen_page{};
     bool seen_desc = false;
 
-    size_t pos = 0;
-    std::string_view line;
-    int nr = 0;
-    while (tool_io::next_line(source, pos, line)) {
-        ++nr;
-        std::vector<Token> tok;
-        std::string why;
-        if (!tokenize(line, tok, why)) {
-            error = where(name, nr) + why;
-            return std::nullopt;
-        }
-        if (tok.empty()) continue;
+    Lines in(source, name);
+    while (in.next(error)) {
+        const std::vector<Token>& tok = in.tok;
         const std::string& key = tok[0].text;
         if (tok[0].quoted) {
-            error = where(name, nr) + "a line starts with a keyword, not a string";
+            error = in.at() + "a line starts with a keyword, not a string";
             return std::nullopt;
         }
         if (key == "beschreibung") {
             if (seen_desc || tok.size() != 2 || !tok[1].quoted) {
-                error = where(name, nr) + "beschreibung wants one quoted text, once";
+                error = in.at() + "beschreibung wants one quoted text, once";
                 return std::nullopt;
             }
             std::string cp;
             if (!cp437::from_utf8(tok[1].text, cp) || cp.size() > desc_chars) {
-                error = where(name, nr) + "description is not code page 437 or longer than 30 characters";
+                error = in.at() + "description is not code page 437 or longer than 30 characters";
                 return std::nullopt;
             }
             desc = cp;
@@ -132,7 +150,7 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
         }
         if (key == "typ") {
             if (type >= 0 || tok.size() != 2 || !number(tok[1].text, type) || type < 1 || type > 3) {
-                error = where(name, nr) + "typ wants one printer type 1, 2 or 3, once";
+                error = in.at() + "typ wants one printer type 1, 2 or 3, once";
                 return std::nullopt;
             }
             continue;
@@ -142,7 +160,7 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
             if (key != page_names[p]) continue;
             int v = 0;
             if (seen_page[p] || tok.size() != 2 || !number(tok[1].text, v) || v < 0 || v > 999) {
-                error = where(name, nr) + key + " wants one number 0-999, once";
+                error = in.at() + key + " wants one number 0-999, once";
                 return std::nullopt;
             }
             pages[p] = static_cast<int16_t>(v);
@@ -153,11 +171,11 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
         size_t f = 0;
         while (f < functions.size() && key != functions[f].name) ++f;
         if (f == functions.size()) {
-            error = where(name, nr) + "unknown keyword \"" + key + "\"";
+            error = in.at() + "unknown keyword \"" + key + "\"";
             return std::nullopt;
         }
         if (seen[f]) {
-            error = where(name, nr) + key + " given twice";
+            error = in.at() + key + " given twice";
             return std::nullopt;
         }
         seen[f] = true;
@@ -168,7 +186,7 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
                 for (char ch : t.text) {
                     const auto b = static_cast<uint8_t>(ch);
                     if (b < 0x20 || b > 0x7E) {
-                        error = where(name, nr) + "a quoted code must be printable ASCII";
+                        error = in.at() + "a quoted code must be printable ASCII";
                         return std::nullopt;
                     }
                     vals.push_back(b);
@@ -182,7 +200,7 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
             int v = 0;
             if (number(t.text, v)) {
                 if (v < 0 || v > 255) {
-                    error = where(name, nr) + "a code number must be 0-255";
+                    error = in.at() + "a code number must be 0-255";
                     return std::nullopt;
                 }
                 vals.push_back(v);
@@ -195,20 +213,21 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
                     ctl = true;
                 }
             if (!ctl) {
-                error = where(name, nr) + "unknown code \"" + t.text + "\"";
+                error = in.at() + "unknown code \"" + t.text + "\"";
                 return std::nullopt;
             }
         }
         if (static_cast<int>(vals.size()) > functions[f].slots) {
-            error = where(name, nr) + key + " has " + std::to_string(vals.size()) + " codes, at most " +
+            error = in.at() + key + " has " + std::to_string(vals.size()) + " codes, at most " +
                     std::to_string(functions[f].slots);
             return std::nullopt;
         }
         for (size_t k = 0; k < vals.size(); ++k)
             codes[static_cast<size_t>(functions[f].first) + k] = static_cast<int16_t>(vals[k]);
     }
+    if (in.failed) return std::nullopt;
     if (!seen_desc || type < 0) {
-        error = where(name, nr) + "beschreibung and typ are required";
+        error = in.at() + "beschreibung and typ are required";
         return std::nullopt;
     }
 
@@ -223,30 +242,22 @@ std::optional<std::array<uint8_t, prn_bytes>> compile(std::string_view source, s
 
 std::optional<std::array<uint8_t, cnf_bytes>> compile_cnf(std::string_view source, std::string_view name,
                                                           std::string& error) {
-    size_t pos = 0;
-    std::string_view line;
-    int nr = 0;
-    while (tool_io::next_line(source, pos, line)) {
-        ++nr;
-        std::vector<Token> tok;
-        std::string why;
-        if (!tokenize(line, tok, why)) {
-            error = where(name, nr) + why;
-            return std::nullopt;
-        }
-        if (tok.empty()) continue;
+    Lines in(source, name);
+    while (in.next(error)) {
+        const std::vector<Token>& tok = in.tok;
         const std::string& base = tok[0].text;
         bool ok = tok.size() == 1 && !base.empty() && base.size() < cnf_bytes;
         for (char c : base) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
         if (!ok) {
-            error = where(name, nr) + "the driver's base name: up to 8 letters, digits, '_' or '-'";
+            error = in.at() + "the driver's base name: up to 8 letters, digits, '_' or '-'";
             return std::nullopt;
         }
         std::array<uint8_t, cnf_bytes> out{};
         for (size_t i = 0; i < base.size(); ++i) out[i] = static_cast<uint8_t>(base[i]);
         return out;
     }
-    error = where(name, nr) + "no driver name";
+    if (in.failed) return std::nullopt;
+    error = in.at() + "no driver name";
     return std::nullopt;
 }
 

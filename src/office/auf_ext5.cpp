@@ -140,12 +140,6 @@ void tab_zurueck() {
     gehe_zu(str_zeile, next_tabsp);
 }
 
-void hardcopy() {
-    wr_str(mldg_zl, 1, 79, color0, "Bei der Arbeit...");
-    printmetafile(0, 0, 639, 431, 15, 10, 0);
-    wr_char(mldg_zl, 0, 219, color15, 80);
-}
-
 // Deletes the character at the cursor within its field (the letter editor has its own).
 void del_zchn() {
     if (!erlaubt(str_zeile, str_spalte)) {
@@ -263,7 +257,7 @@ void pokal_fr_inp(int flag) {
             break;
         case taste_del: del_zchn(); break;
         case taste_ins: ins_flag = 1 - ins_flag; break;
-        case taste_f3: hardcopy(); break;
+        case taste_f3: graf_probedruck(); break;  // the form as a hardcopy
         default: break;
         }
     }

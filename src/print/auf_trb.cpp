@@ -455,12 +455,7 @@ int treiber_d_ausw() {
         return 0;
     }
     VWOPEN(window14, wtxt14);
-    write_button8(40, 256, " Pg_down ", 1);
-    write_button8(140, 256, " Pg_up ", 1);
-    write_button8(40, 288, " Down ", 1);
-    write_button8(140, 288, " Up ", 1);
-    write_button8(40, 320, " CR ", 1);
-    write_button8(140, 320, " Esc ", 1);
+    picker_knoepfe(false);
     std::vector<uint8_t> keys;
     keys.reserve(trb_liste.size() * key_lgth);
     for (const auto& e : trb_liste) keys.insert(keys.end(), e.key.begin(), e.key.end());

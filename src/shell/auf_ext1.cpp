@@ -2,9 +2,10 @@
 #include "shell/auf_ext1.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -386,19 +387,24 @@ void first_dat_dir() {
     }
 }
 
+void picker_knoepfe(bool tab) {
+    struct Knopf {
+        int x, y;
+        const char* text;
+    };
+    static constexpr std::array<Knopf, 8> knoepfe = {{
+        {40, 224, " Tab "}, {140, 224, " Tab_back "}, {40, 256, " Pg_down "}, {140, 256, " Pg_up "},
+        {40, 288, " Down "}, {140, 288, " Up "}, {40, 320, " CR "}, {140, 320, " Esc "},
+    }};
+    for (const Knopf& k : std::span(knoepfe).subspan(tab ? 0 : 2)) write_button8(k.x, k.y, k.text, 1);
+}
+
 int datei_ausw(char* dname, int dflag) {
     dflag = dflag == 1 ? 1 : 0;
     std::fill(dname, dname + datlgth, 0);
     MAUS_FLAG = 4;
     VWOPEN(window43, wtxt43);
-    write_button8(40, 224, " Tab ", 1);
-    write_button8(140, 224, " Tab_back ", 1);
-    write_button8(40, 256, " Pg_down ", 1);
-    write_button8(140, 256, " Pg_up ", 1);
-    write_button8(40, 288, " Down ", 1);
-    write_button8(140, 288, " Up ", 1);
-    write_button8(40, 320, " CR ", 1);
-    write_button8(140, 320, " Esc ", 1);
+    picker_knoepfe(true);
     wr_str(3, 12, 49, color0, pfad_name[dflag].data());
     lies_dat(dflag);
     if (maus_status) {

@@ -39,5 +39,8 @@ void h_text(int txtnr);
 // The file picker: dflag 0 season files "*.STL", 1 letters "*.BRF". Writes the chosen file's
 // full name into dname (80 bytes) and returns 1, or 27 when the user leaves with Esc.
 int datei_ausw(char* dname, int dflag);
+// The file picker's buttons beside its list; without tab the Tab pair is left out (the
+// driver picker has no path field to tab to).
+void picker_knoepfe(bool tab);
 // Sets the pickers' directories to the current drive and directory (start-up).
 void first_dat_dir();

@@ -106,6 +106,14 @@ void seiten_hinweis() {
 }
 
 // The title row of the statistics, their key buttons at x1 and x2.
+// F3: the rectangle printed as a hardcopy, "Bei der Arbeit..." on the message line meanwhile
+// (from column sp).
+void drucke_bild(int x1, int y1, int x2, int y2, int sp = 1) {
+    wr_str(mldg_zl, sp, 79, color0, "Bei der Arbeit...");
+    printmetafile(x1, y1, x2, y2, 15, 10, 0);
+    blank(mldg_zl, 0, 80);
+}
+
 void titel_zeile(const char* text, int x1, int x2) {
     save_zl0();
     blank(0, 0, 80, color2);
@@ -147,9 +155,7 @@ void stat_rahmen(Regel regel, const char* titel, const char* caption) {
         if (InChar(code) == 1) continue;
         if (code == k_esc) break;
         if (code == k_f3) {
-            wr_str(mldg_zl, 1, 79, color0, "Bei der Arbeit...");
-            printmetafile(40, 16, 559, 415, 15, 10, 0);
-            blank(mldg_zl, 0, 80);
+            drucke_bild(40, 16, 559, 415);
             seiten_hinweis();
         } else if ((code == k_pgdn || code == k_pgup) && squad_size() > einstz_seite) {
             const int seite = code == k_pgdn ? 1 : 0;
@@ -386,9 +392,7 @@ void tore_in_min() {
         if (code != k_f3) continue;
         blank(2, 14, ueb_lgth);
         wr_str(2, 14, ueb_lgth - 1, color0, ueb_v.data());
-        wr_str(mldg_zl, 0, 79, color0, "Bei der Arbeit...");
-        printmetafile(0, 32, 631, 463, 15, 10, 0);
-        blank(mldg_zl, 0, 80);
+        drucke_bild(0, 32, 631, 463, 0);
         blank(2, 14, ueb_lgth, color3);
         wr_str(2, 14, ueb_lgth - 1, color0, ueb_v.data());
     }
@@ -419,9 +423,7 @@ void torart_stat() {
         if (InChar(code) == 1) continue;
         if (code == k_esc) break;
         if (code == k_f3) {
-            wr_str(mldg_zl, 1, 79, color0, "Bei der Arbeit...");
-            printmetafile(160, 16, 455, 223, 15, 10, 0);
-            blank(mldg_zl, 0, 80);
+            drucke_bild(160, 16, 455, 223);
         }
     }
     VWCLOSE(window33);

@@ -20,6 +20,7 @@
 #include "shell/auf_in2.h"
 #include "support/harness.h"
 #include "support/key_feed.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -160,9 +161,7 @@ protected:
 
     void SetUp() override {
         plat::set_backend(&feed);
-        int d = 0, m = 0;
-        gfx::initgraph(d, m, "");
-        chset = bios::font8x16();
+        ktest::graphics_screen(false);
         spool_ptr.assign(spool_pgraph * 16u, 0x20);
         spoolbyte_max = static_cast<unsigned>(spool_ptr.size()) - 1;
         brf_spplatz.assign(brf_bytes, ' ');

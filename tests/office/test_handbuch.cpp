@@ -15,6 +15,7 @@
 #include "shell/auf_in2.h"
 #include "support/harness.h"
 #include "support/key_feed.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -65,11 +66,7 @@ protected:
     ktest::TempDir tmp;
     void SetUp() override {
         plat::set_backend(&feed);
-        int d = 0, m = 0;
-        gfx::initgraph(d, m, "");
-        chset = bios::font8x16();
-        gfx::setfillstyle(gfx::SOLID_FILL, color15);
-        gfx::bar(0, 0, 639, 479);
+        ktest::graphics_screen(true);
         dos::set_drive('C', tmp.str());
         dos::set_data_dir(tmp.str());  // no manual but the one a test writes
         handb_sppl_ptr.assign(20000, 0);

@@ -18,19 +18,7 @@ namespace {
 
 using stest::SeasonTest;
 
-// Cells sp ... sp + n - 1 of a screen text line (UTF-8, one code point a cell), without
-// trailing blanks.
-std::string zellen(const std::string& zeile, size_t sp, size_t n) {
-    size_t i = 0, zelle = 0, anf = std::string::npos;
-    while (i < zeile.size() && zelle < sp + n) {
-        if (zelle == sp) anf = i;
-        cp437::decode_utf8(zeile, i);
-        ++zelle;
-    }
-    std::string z = anf == std::string::npos ? "" : zeile.substr(anf, i - anf);
-    while (!z.empty() && z.back() == ' ') z.pop_back();
-    return z;
-}
+using ktest::zellen;
 
 constexpr uint16_t PGUP = ktest::ext(73), PGDN = ktest::ext(81), ESC = 27;
 

@@ -23,6 +23,7 @@
 #include "shell/auf_in2.h"
 #include "support/harness.h"
 #include "support/key_feed.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ protected:
 
     void SetUp() override {
         plat::set_backend(&feed);
-        int d = 0, m = 0;
-        gfx::initgraph(d, m, "");
-        chset = bios::font8x16();
-        gfx::setfillstyle(gfx::SOLID_FILL, color15);
-        gfx::bar(0, 0, 639, 479);
+        ktest::graphics_screen(true);
         spool_ptr.assign(spool_pgraph * 16u, 0x20);
         drck_st_zchn.fill(code_end);
         spool_ptr1 = 0;

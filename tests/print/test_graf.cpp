@@ -16,6 +16,7 @@
 #include "shell/auf_bdos.h"
 #include "support/harness.h"
 #include "support/key_feed.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ protected:
 
     void SetUp() override {
         plat::set_backend(&feed);
-        int d = 0, m = 0;
-        gfx::initgraph(d, m, "");
-        chset = bios::font8x16();
-        gfx::setfillstyle(gfx::SOLID_FILL, color15);
-        gfx::bar(0, 0, 639, 479);
+        ktest::graphics_screen(true);
         alt_typ = drucker_typ;
         drck_st_zchn.fill(code_end);
         fkt(trb::zchn10, {27, 'P'});

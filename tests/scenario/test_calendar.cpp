@@ -11,13 +11,10 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
-
-bool has(const std::vector<std::string>& lines, const std::string& what) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
-}
-int bells(const std::vector<std::string>& log) { return static_cast<int>(std::count(log.begin(), log.end(), "bell")); }
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
-std::string T8(const TempDir& d, const std::string& name) { return "<text8 " + (d / name).string() + ">"; }
+using ktest::T;
+using ktest::T8;
+using ktest::shows;
+using ktest::bells;
 
 // The clock set with F5 runs on: two minutes after 23:59 the display shows the next day.
 TEST(ZeitDatum, SetTimeRunsOnIntoTheNextDay) {
@@ -26,11 +23,11 @@ TEST(ZeitDatum, SetTimeRunsOnIntoTheNextDay) {
                           {"--date", "2008-05-10", "--time", "09:05"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto neu = ktest::read_lines(d / "neu.txt");
-    EXPECT_TRUE(has(neu, "Zeit:    0:01")) << neu[3];
-    EXPECT_TRUE(has(neu, "Heute: Sonntag"));
-    EXPECT_TRUE(has(neu, "Tag:   11"));
+    EXPECT_TRUE(shows(neu, "Zeit:    0:01")) << neu[3];
+    EXPECT_TRUE(shows(neu, "Heute: Sonntag"));
+    EXPECT_TRUE(shows(neu, "Tag:   11"));
     EXPECT_EQ(bells(r.log), 0);
-    EXPECT_FALSE(has(r.screen, "Zeit und Datum"));  // Esc closed the display
+    EXPECT_FALSE(shows(r.screen, "Zeit und Datum"));  // Esc closed the display
 }
 
 // A refused date keeps the entry open with its message; a valid one reaches the display.
@@ -41,11 +38,11 @@ TEST(ZeitDatum, RefusedDateThenValid) {
                               "<Up><Up>29<Enter>2<Enter>2000<F5>" + T(d, "gut.txt") + "<Esc>",
                           {"--date", "2008-05-10", "--time", "09:05"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has(ktest::read_lines(d / "falsch.txt"), "Falsches Datum"));
+    EXPECT_TRUE(shows(ktest::read_lines(d / "falsch.txt"), "Falsches Datum"));
     const auto gut = ktest::read_lines(d / "gut.txt");
-    EXPECT_TRUE(has(gut, "Heute: Dienstag"));
-    EXPECT_TRUE(has(gut, "Tag:   29"));
-    EXPECT_TRUE(has(gut, "Jahr:  2000"));
+    EXPECT_TRUE(shows(gut, "Heute: Dienstag"));
+    EXPECT_TRUE(shows(gut, "Tag:   29"));
+    EXPECT_TRUE(shows(gut, "Jahr:  2000"));
 }
 
 // A system date the calendar does not accept: "Falsches Datum", the date entry, then the
@@ -57,14 +54,14 @@ TEST(Kalender, DateOutOfRangeAsksForANewOne) {
                               T8(d, "mai.txt") + "<Esc>",
                           {"--date", "1985-06-01"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has(ktest::read_lines(d / "meldung.txt"), "Falsches Datum"));
+    EXPECT_TRUE(shows(ktest::read_lines(d / "meldung.txt"), "Falsches Datum"));
     EXPECT_EQ(bells(r.log), 1);
     const auto juni = ktest::read_lines(d / "juni.txt");
-    EXPECT_TRUE(has(juni, "│JUNI       ├"));
-    EXPECT_TRUE(has(juni, "│2008       │  │  │  │  │  │  │1 │"));
+    EXPECT_TRUE(shows(juni, "│JUNI       ├"));
+    EXPECT_TRUE(shows(juni, "│2008       │  │  │  │  │  │  │1 │"));
     const auto mai = ktest::read_lines(d / "mai.txt");
-    EXPECT_TRUE(has(mai, "│ 1. Maifeiertag  1. Himmelfahrt  11. Pfingstsonntag"));
-    EXPECT_FALSE(has(r.screen, "TASTATURBELEGUNG"));
+    EXPECT_TRUE(shows(mai, "│ 1. Maifeiertag  1. Himmelfahrt  11. Pfingstsonntag"));
+    EXPECT_FALSE(shows(r.screen, "TASTATURBELEGUNG"));
 }
 
 // Paging past the year's ends redraws the year; the calendar leaves the main screen as it was.
@@ -76,12 +73,12 @@ TEST(Kalender, PagingAcrossYears) {
                           {"--date", "2000-01-15"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto dez = ktest::read_lines(d / "dez.txt");
-    EXPECT_TRUE(has(dez, "│DEZEMBER   ├"));
-    EXPECT_TRUE(has(dez, "│1999       │  │  │1 │2 │3 │4 │5 │"));
-    EXPECT_TRUE(has(dez, "│ 24. Heiligabend  25. 1.Weihnachtstag  26. 2.Weihnachtstag"));
+    EXPECT_TRUE(shows(dez, "│DEZEMBER   ├"));
+    EXPECT_TRUE(shows(dez, "│1999       │  │  │1 │2 │3 │4 │5 │"));
+    EXPECT_TRUE(shows(dez, "│ 24. Heiligabend  25. 1.Weihnachtstag  26. 2.Weihnachtstag"));
     const auto feb = ktest::read_lines(d / "feb.txt");
-    EXPECT_TRUE(has(feb, "│2000       │  │1 │2 │3 │4 │5 │6 │"));
-    EXPECT_TRUE(has(feb, "│28│29│  │  │  │  │  │"));
+    EXPECT_TRUE(shows(feb, "│2000       │  │1 │2 │3 │4 │5 │6 │"));
+    EXPECT_TRUE(shows(feb, "│28│29│  │  │  │  │  │"));
     EXPECT_EQ(bells(r.log), 0);
     auto vorher = run_headless(d.path(), std::string(" ").append(T(d, "vorher.txt")), {"--date", "2000-01-15"});
     ASSERT_EQ(vorher.status, 0);

@@ -12,15 +12,10 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
+using ktest::T8;
+using ktest::shows;
 
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
-// The screen as 60 rows of the 8 x 8 font, as the control-code editor writes.
-std::string T8(const TempDir& d, const std::string& name) { return "<text8 " + (d / name).string() + ">"; }
-bool shows(const std::vector<std::string>& screen, const std::string& what) {
-    for (const auto& l : screen)
-        if (l.find(what) != std::string::npos) return true;
-    return false;
-}
 std::string bytes(const std::filesystem::path& p) {
     auto b = ktest::read_bytes(p);
     return std::string(b.begin(), b.end());

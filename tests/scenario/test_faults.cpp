@@ -195,16 +195,28 @@ Snapshot without_temps(Snapshot s) {
     return s;
 }
 
-class FaultWalk : public Faults, public ::testing::WithParamInterface<SavePath> {};
+class FaultWalk : public Faults, public ::testing::WithParamInterface<SavePath> {
+protected:
+    // The save once without a fault: the files before and after it, and its fault points.
+    struct Clean {
+        Snapshot old_files, new_files;
+        int points = 0;
+    };
+    Clean clean_run(const SavePath& p) {
+        p.prepare(*this);
+        Clean c;
+        c.old_files = snapshot();
+        dos::inject_fault(0);
+        run_save(p);
+        c.points = dos::fault_points();
+        c.new_files = snapshot();
+        return c;
+    }
+};
 
 TEST_P(FaultWalk, EveryFailedCallLeavesTheOldFilesOrTheNew) {
     const SavePath& p = GetParam();
-    p.prepare(*this);
-    const Snapshot old_files = snapshot();
-    dos::inject_fault(0);
-    run_save(p);
-    const int points = dos::fault_points();
-    const Snapshot new_files = snapshot();
+    const auto [old_files, new_files, points] = clean_run(p);
     ASSERT_NE(old_files, new_files) << p.name << ": the save changes nothing";
     ASSERT_GT(points, 0);
 
@@ -257,12 +269,7 @@ void load_every_season(const fs::path& dir) {
 // new files there exactly, with nothing left over.
 TEST_P(FaultWalk, AKillAtEveryCallLeavesEachFileOldOrNewAndSavingAgainMends) {
     const SavePath& p = GetParam();
-    p.prepare(*this);
-    const Snapshot old_files = snapshot();
-    dos::inject_fault(0);
-    run_save(p);
-    const int points = dos::fault_points();
-    const Snapshot new_files = snapshot();
+    const auto [old_files, new_files, points] = clean_run(p);
     ASSERT_GT(points, 0);
 
     for (int k = 1; k <= points; ++k) {

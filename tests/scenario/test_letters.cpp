@@ -11,8 +11,9 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
+using ktest::bells;
 
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
 std::vector<std::string> lines(const TempDir& d, const std::string& name) { return ktest::read_lines(d / name); }
 std::string crlf(int n) {
     std::string s;
@@ -24,7 +25,6 @@ std::string rep(const std::string& key, int n) {
     for (int i = 0; i < n; ++i) s += key;
     return s;
 }
-int bells(const ktest::RunResult& r) { return static_cast<int>(std::count(r.log.begin(), r.log.end(), "bell")); }
 
 // Line 0: insert and overwrite and a character in the last column; line 1: bold marks around a
 // word, "<" and ">" refused; line 2: an underline mark by its hot letter; line 3: Backspace
@@ -43,7 +43,7 @@ TEST(Letters, TypedSavedAndLoadedBackByteForByte) {
     auto r = run_headless(d.path(), brief_tippen + T(d, "brief.txt") + "<F3>brief1<Enter>" + T(d, "nach.txt"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ktest::read_text(d / "BRIEF1.BRF"), brief_bytes);
-    EXPECT_EQ(bells(r), 2);  // "<" and ">"
+    EXPECT_EQ(bells(r.log), 2);  // "<" and ">"
     const auto b = lines(d, "brief.txt");
     EXPECT_NE(b[1].find("Seite 2"), std::string::npos);
     EXPECT_EQ(b[9], "  Seite zwei");
@@ -62,7 +62,7 @@ TEST(Letters, TypedSavedAndLoadedBackByteForByte) {
     EXPECT_EQ(s[9], "  Ein Hallo Welt                                                             !");
     EXPECT_EQ(s[10], "  FfettFx");  // each mark shows its letter on a green cell
     EXPECT_EQ(ktest::read_text(d / "BRIEF1.BRF"), "X" + brief_bytes.substr(1));
-    EXPECT_EQ(bells(r), 0);
+    EXPECT_EQ(bells(r.log), 0);
 }
 
 TEST(Letters, EditorEdges) {
@@ -75,7 +75,7 @@ TEST(Letters, EditorEdges) {
                                T(d, "ende2.txt") + "Z<Alt-E><F3>kante<Enter>";
     const auto r = run_headless(d.path(), script);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(bells(r), 1);
+    EXPECT_EQ(bells(r.log), 1);
     EXPECT_EQ(ktest::read_text(d / "KANTE.BRF"),
               achtzig.substr(0, 75) + "9" + crlf(61) + "L60" + crlf(60) + "Z");
     // PgDn moves 17 lines: from line 0 to 17 and 34 with the cursor row kept; then the last 18

@@ -12,6 +12,7 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
 
 constexpr size_t satz = 547;
 
@@ -35,7 +36,6 @@ std::string bytes(const TempDir& d, const std::string& name) {
     const auto b = ktest::read_bytes(d / name);
     return std::string(b.begin(), b.end());
 }
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
 
 // A season file of three players and the given lineup count, with its lineup file.
 std::string season_file(int lineups) {

@@ -12,6 +12,7 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
 
 constexpr size_t satz = 547;
 
@@ -19,7 +20,6 @@ std::string bytes(const TempDir& d, const std::string& name) {
     const auto b = ktest::read_bytes(d / name);
     return std::string(b.begin(), b.end());
 }
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
 std::string line(const TempDir& d, const std::string& name, size_t row) {
     const auto l = ktest::read_lines(d / name);
     return row < l.size() ? l[row] : std::string();

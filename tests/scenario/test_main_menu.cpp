@@ -12,24 +12,22 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
+using ktest::shows;
+using ktest::bells;
 
-bool has(const std::vector<std::string>& lines, const std::string& what) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
-}
-int bells(const std::vector<std::string>& log) { return static_cast<int>(std::count(log.begin(), log.end(), "bell")); }
 std::vector<std::string> text_at(const TempDir& d, const std::string& name) { return ktest::read_lines(d / name); }
 // A <text> token with an absolute path (the harness resolves paths from its own folder).
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
 
 TEST(MainMenu, StartWindowThenMainScreen) {
     TempDir d;
     auto r = run_headless(d.path(), T(d, "start.txt") + " ");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has(text_at(d, "start.txt"), "Bitte eine Taste drücken"));
+    EXPECT_TRUE(shows(text_at(d, "start.txt"), "Bitte eine Taste drücken"));
     ASSERT_GE(r.screen.size(), 2u);
     // (The title row's black line along its bottom pixel row keeps it out of the screen text.)
     EXPECT_EQ(r.screen[1].rfind("DATEI:", 0), 0u) << r.screen[1];
-    EXPECT_FALSE(has(r.screen, "Bitte eine Taste drücken"));
+    EXPECT_FALSE(shows(r.screen, "Bitte eine Taste drücken"));
     EXPECT_EQ(r.log.back(), "exit 0");
 }
 
@@ -55,13 +53,13 @@ TEST(MainMenu, ExitQuestionAnswers) {
         if (c.ended) {
             // J clears the screen before the end; no work file stays behind, only the
             // default printer drivers copied into the fresh folder at start-up.
-            EXPECT_FALSE(has(r.screen, "DATEI:")) << c.script;
+            EXPECT_FALSE(shows(r.screen, "DATEI:")) << c.script;
             for (const auto& e : std::filesystem::directory_iterator(d.path())) {
                 const std::string n = e.path().filename().string();
                 EXPECT_TRUE(n == "DRUCK.CNF" || n.ends_with(".PRN")) << c.script << ": " << n;
             }
         } else {
-            EXPECT_TRUE(has(r.screen, "DATEI:")) << c.script;
+            EXPECT_TRUE(shows(r.screen, "DATEI:")) << c.script;
         }
     }
 }
@@ -76,7 +74,7 @@ TEST(MainMenu, SeasonCommandsRefuseWithoutASeason) {
         EXPECT_EQ(msg[29], " Keine Staffeldatei im Speicher") << key;
         EXPECT_EQ(bells(r.log), 1) << key;
         // The message goes after its two seconds.
-        EXPECT_FALSE(has(r.screen, "Keine Staffeldatei")) << key;
+        EXPECT_FALSE(shows(r.screen, "Keine Staffeldatei")) << key;
     }
 }
 
@@ -85,15 +83,15 @@ TEST(MainMenu, OtherKeysAreIgnored) {
     auto r = run_headless(d.path(), " 19xyQ#<Tab><F9><Home><C-C>" + T(d, "a.txt"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(bells(r.log), 0);
-    EXPECT_TRUE(has(text_at(d, "a.txt"), "DATEI:"));
+    EXPECT_TRUE(shows(text_at(d, "a.txt"), "DATEI:"));
 }
 
 TEST(MainMenu, F1ShowsTheKeyOverviewUntilAKey) {
     TempDir d;
     auto r = run_headless(d.path(), " <F1>" + T(d, "help.txt") + "x" + T(d, "after.txt"));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has(text_at(d, "help.txt"), "Tasten im Hauptmenü"));
-    EXPECT_FALSE(has(text_at(d, "after.txt"), "Tasten im Hauptmenü"));
+    EXPECT_TRUE(shows(text_at(d, "help.txt"), "Tasten im Hauptmenü"));
+    EXPECT_FALSE(shows(text_at(d, "after.txt"), "Tasten im Hauptmenü"));
 }
 
 TEST(MainMenu, DriverWindowClosesOnlyOnItsKeys) {
@@ -104,10 +102,10 @@ TEST(MainMenu, DriverWindowClosesOnlyOnItsKeys) {
         auto r = run_headless(d.path(), std::string(" r" + T(d, "open.txt") + "x<Enter><F1><Up>" + T(d, "still.txt")) + closer +
                                             T(d, "closed.txt"));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(has(text_at(d, "open.txt"), "Druckertreiber")) << closer;
-        EXPECT_TRUE(has(text_at(d, "still.txt"), "Druckertreiber")) << closer;
-        EXPECT_FALSE(has(text_at(d, "closed.txt"), "Druckertreiber")) << closer;
-        EXPECT_TRUE(has(text_at(d, "closed.txt"), "Auswechslungen")) << closer;  // under the windows
+        EXPECT_TRUE(shows(text_at(d, "open.txt"), "Druckertreiber")) << closer;
+        EXPECT_TRUE(shows(text_at(d, "still.txt"), "Druckertreiber")) << closer;
+        EXPECT_FALSE(shows(text_at(d, "closed.txt"), "Druckertreiber")) << closer;
+        EXPECT_TRUE(shows(text_at(d, "closed.txt"), "Auswechslungen")) << closer;  // under the windows
     }
 }
 
@@ -118,8 +116,8 @@ TEST(MainMenu, IconClicksActAsTheirLetters) {
     auto r = run_headless(d.path(), " <click 56 50><click 56 100><rclick 580 110><bclick 580 110>" + T(d, "a.txt") +
                                         "<click 580 110>j");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has(text_at(d, "a.txt"), "DATEI:"));
-    EXPECT_FALSE(has(r.screen, "DATEI:"));  // ended through the exit question
+    EXPECT_TRUE(shows(text_at(d, "a.txt"), "DATEI:"));
+    EXPECT_FALSE(shows(r.screen, "DATEI:"));  // ended through the exit question
 
     // The Spieltag icon refuses with the message and its bell, as S does.
     TempDir d2;
@@ -136,9 +134,9 @@ TEST(MainMenu, HelpTextsPageByPage) {
     const auto c1 = text_at(d, "c1.txt"), c2 = text_at(d, "c2.txt");
     ASSERT_EQ(c1.size(), 30u);
     EXPECT_NE(c1, c2);
-    EXPECT_FALSE(has(c1, "DATEI:"));
-    EXPECT_TRUE(has(text_at(d, "back.txt"), "DATEI:"));
-    EXPECT_TRUE(has(text_at(d, "u.txt"), "DATEI:"));
+    EXPECT_FALSE(shows(c1, "DATEI:"));
+    EXPECT_TRUE(shows(text_at(d, "back.txt"), "DATEI:"));
+    EXPECT_TRUE(shows(text_at(d, "u.txt"), "DATEI:"));
 }
 
 // Start-up with a data file that is missing or short ends with its message and status 1.
@@ -164,7 +162,7 @@ TEST(MainMenu, BadDataFilesEndStartUp) {
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.file << r.err;
         if (std::string(c.file) == "WINDAT.WD1") {
-            EXPECT_TRUE(has(text_at(d, "msg.txt"), c.message));
+            EXPECT_TRUE(shows(text_at(d, "msg.txt"), c.message));
         }
         EXPECT_EQ(r.log.back(), "exit 1") << c.file;
     }

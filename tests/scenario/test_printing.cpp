@@ -11,6 +11,8 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
+using ktest::shows;
 
 void make_season(const TempDir& d) { ktest::write_season(d.path(), {"Anna Alt", "Bert Berg", "Carl Cord"}); }
 
@@ -19,13 +21,7 @@ const std::string neue_aufstellung =
     " l<Enter><Enter>sg<Ins><PgDn><Ins><Alt-S>1. Spieltag<Tab>Sonntag<Tab>12.04.2026<Tab>FC Heim<Tab>SV Gast<Esc>"
     "<F4>jz";
 
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
-
 std::vector<std::string> lines(const TempDir& d, const std::string& name) { return ktest::read_lines(d / name); }
-
-bool shows(const std::vector<std::string>& screen, const std::string& what) {
-    return std::any_of(screen.begin(), screen.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
-}
 
 struct Druck {
     int status;

@@ -12,8 +12,8 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
 
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
 std::vector<std::string> text_at(const TempDir& d, const std::string& name) { return ktest::read_lines(d / name); }
 
 bool shows(const std::string& line, const std::string& what) { return line.find(what) != std::string::npos; }

@@ -12,6 +12,7 @@ namespace {
 
 using ktest::run_headless;
 using ktest::TempDir;
+using ktest::T;
 
 void put16(std::string& s, int v) {
     s += static_cast<char>(v & 0xFF);
@@ -65,7 +66,6 @@ void make_season(const TempDir& d) {
     ktest::write_file(d / "SAISON.AUF", satz(0) + satz(1) + satz(2));
 }
 
-std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
 const std::string laden = " l<Enter><Enter>";
 
 TEST(StatsScenario, MinutesTablePrintedFromTheStatisticsMenu) {

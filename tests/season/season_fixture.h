@@ -19,6 +19,7 @@
 #include "shell/auf_inp.h"
 #include "support/harness.h"
 #include "support/key_feed.h"
+#include "support/screen.h"
 
 namespace stest {
 
@@ -54,9 +55,7 @@ protected:
         dos::setdisk(2);
         plat::set_backend(&feed);
         bios::kbd_clear();
-        int d = 0, m = 0;
-        gfx::initgraph(d, m, "");
-        chset = bios::font8x16();
+        ktest::graphics_screen(false);
         h_memory();
         for (auto* l : {&adr_ptr1, &adr_ptr2, &termin_ptr}) l->assign(3792, ' ');
         ins_flag = 0;

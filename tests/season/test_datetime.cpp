@@ -13,19 +13,7 @@ using namespace stest;
 
 namespace {
 
-// Cells sp ... sp + n - 1 of a screen text line (UTF-8, one code point a cell), without
-// trailing blanks.
-std::string zellen(const std::string& zeile, size_t sp, size_t n) {
-    size_t i = 0, zelle = 0, anf = std::string::npos;
-    while (i < zeile.size() && zelle < sp + n) {
-        if (zelle == sp) anf = i;
-        cp437::decode_utf8(zeile, i);
-        ++zelle;
-    }
-    std::string z = anf == std::string::npos ? "" : zeile.substr(anf, i - anf);
-    while (!z.empty() && z.back() == ' ') z.pop_back();
-    return z;
-}
+using ktest::zellen;
 
 constexpr uint16_t F5 = ext(63), F6 = ext(64), UP = ext(72), DOWN = ext(80), ESC = 27, ENTER = 13, BS = 8;
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -190,5 +191,14 @@ void write_season(const std::filesystem::path& dir, const std::vector<std::strin
                stl_file("Saison 2026", 0, static_cast<int>(players.size()), players, torarten));
     write_file(dir / "SAISON.AUF", std::string());
 }
+
+std::string T(const TempDir& d, const std::string& name) { return "<text " + (d / name).string() + ">"; }
+std::string T8(const TempDir& d, const std::string& name) { return "<text8 " + (d / name).string() + ">"; }
+
+bool shows(const std::vector<std::string>& lines, const std::string& what) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+}
+
+int bells(const std::vector<std::string>& log) { return static_cast<int>(std::count(log.begin(), log.end(), "bell")); }
 
 }  // namespace ktest

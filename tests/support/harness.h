@@ -55,6 +55,15 @@ struct RunOptions {
     int timeout_s = 120;                  // the run is killed after this
 };
 
+// The script tokens that write the screen's text to dir/name: 30 rows of the 8 x 16 font, and
+// 60 rows of the 8 x 8 font (as the control-code editor writes).
+std::string T(const TempDir& d, const std::string& name);
+std::string T8(const TempDir& d, const std::string& name);
+// Whether one of the lines (screen text, UTF-8) holds what.
+bool shows(const std::vector<std::string>& lines, const std::string& what);
+// The bells in a run's log.
+int bells(const std::vector<std::string>& log);
+
 // Runs korvant-headless with --dir dir and the script (written to a file), collecting the
 // screen text, the log and the outputs.
 RunResult run_headless(const std::filesystem::path& dir, std::string_view script, const RunOptions& opt = {});
