@@ -210,10 +210,13 @@ constexpr std::array<menu_cmd, 19> menu_cmds = {{
 }};
 
 // Runs a command with the pointer saved and hidden, and sets the menu's pointer up again.
+// The menu's icon zones are off meanwhile: a screen that sets no mouse mode of its own gets no
+// keys from a click, rather than the letter of the menu icon that lies under the pointer.
 void run_command(void (*run)()) {
     int bt = 0;
     mpos(bt, menu_px, menu_py);
     mhide();
+    MAUS_FLAG = 0;
     plat::set_close_allowed(false);
     run();
     plat::set_close_allowed(true);

@@ -93,6 +93,35 @@ TEST(Office, SchedulesTypedAreWrittenReadBackAndPrinted) {
     EXPECT_GT(bytes(d, "lpt.out").size(), 10000u);  // the hardcopy's bit images
 }
 
+// A click on a screen that has no mouse zones gives no key: over the place of a main-menu icon
+// it used to type that icon's letter into the field being edited.
+TEST(Office, ClicksInTheEditorsTypeNothing) {
+    struct Case {
+        const char* keys;
+        const char* file;
+        size_t at;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"Ab" "Hu<click 160 50>ber<click 580 110><Esc>", "SAISON.ADR", 3792, "Huber "},
+        {"t<Enter>01.08.2026<Tab>15:30<Tab>Sport<click 160 50>platz<Esc>", "SAISON.ADR", 7584 + 79 + 26, "Sportplatz "},
+        {"p<Tab>Kreis<click 160 50>pokal<Esc>", "SAISON.PSP", 21, "Kreispokal "},
+        {"f<Down><Down>Sommer<click 160 50>turnier<Esc>", "SAISON.FSP", 2 * 61, "Sommerturnier "},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        make_season(d);
+        const auto r = run_headless(d.path(), laden + c.keys);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(bytes(d, c.file).substr(c.at, std::string(c.want).size()), c.want) << c.keys;
+    }
+    // The letter editor keeps its own icons: a click on "Ende" leaves it.
+    TempDir d;
+    const auto r = run_headless(d.path(), " bHallo<click 380 50><text " + (d / "m.txt").string() + ">");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ktest::read_lines(d / "m.txt").at(1).find("DATEI:"), std::string::npos);
+}
+
 TEST(Office, CommandsNeedASeason) {
     TempDir d;
     for (const char* key : {"a", "p", "f", "t"}) {
