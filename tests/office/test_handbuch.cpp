@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "handbuch_build.h"
 #include "office/auf_ext4.h"
@@ -28,6 +32,54 @@ TEST(HandbuchBuild, TheProgramsManualConvertsToItsLines) {
     EXPECT_EQ(std::count(out->begin(), out->end(), '\n'), 958);
     EXPECT_EQ(out->substr(out->size() - 2), "\r\n");
     EXPECT_NE(out->find("Fu\xE1" "ballsaison"), std::string::npos);  // ß in code page 437
+}
+
+// The table of contents is one run of items right after INHALT and names exactly the numbered
+// section headings, in order, as the headings spell them (in capitals).
+TEST(HandbuchBuild, TheTableOfContentsListsExactlyTheSectionHeadings) {
+    const auto src = ktest::read_text(std::filesystem::path(KORVANT_SOURCE_DIR) / "data" / "handbuch.txt");
+    std::vector<std::string> lines;
+    std::istringstream in(src);
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+    }
+    const auto gross = [](std::string t) {  // UTF-8: ASCII letters and ä ö ü
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const auto c = static_cast<unsigned char>(t[i]);
+            if (c == 0xC3 && i + 1 < t.size()) {
+                const auto d = static_cast<unsigned char>(t[i + 1]);
+                if (d == 0xA4 || d == 0xB6 || d == 0xBC) t[i + 1] = static_cast<char>(d - 0x20);
+                ++i;
+            } else if (c < 0x80) {
+                t[i] = static_cast<char>(std::toupper(c));
+            }
+        }
+        return t;
+    };
+    const std::string rule(80, '=');
+    const std::regex heading(R"(^ (\d+)\. (\S.*)$)");
+    const std::regex item(R"(^ *(\d+)\.  +(\S.*)$)");
+    std::vector<std::string> headings, toc;
+    std::size_t inhalt = 0;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        if (lines[i - 1] != rule || lines[i + 1] != rule) continue;
+        std::smatch m;
+        if (std::regex_match(lines[i], m, heading)) headings.push_back(m[1].str() + ". " + m[2].str());
+        if (lines[i] == " INHALT") inhalt = i;
+    }
+    ASSERT_GT(inhalt, 0u);
+    ASSERT_LT(inhalt + 3, lines.size());
+    EXPECT_EQ(lines[inhalt + 2], "");
+    for (std::size_t i = inhalt + 3; i < lines.size() && !lines[i].empty(); ++i) {
+        std::smatch m;
+        if (std::regex_match(lines[i], m, item)) toc.push_back(m[1].str() + ". " + gross(m[2].str()));
+        else toc.push_back("not an item: " + lines[i]);
+    }
+    ASSERT_FALSE(headings.empty());
+    for (std::size_t k = 0; k < headings.size(); ++k)
+        EXPECT_EQ(headings[k].rfind(std::to_string(k + 1) + ". ", 0), 0u) << headings[k];
+    EXPECT_EQ(toc, headings);
 }
 
 TEST(HandbuchBuild, RefusesWhatTheViewerCannotShowAndPadsAShortManual) {
