@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,22 +57,39 @@ TEST(HandbuchBuild, TheTableOfContentsListsExactlyTheSectionHeadings) {
         return t;
     };
     const std::string rule(80, '=');
-    const std::regex heading(R"(^ (\d+)\. (\S.*)$)");
-    const std::regex item(R"(^ *(\d+)\.  +(\S.*)$)");
+    // A numbered line: blanks, digits, a dot, blanks, text. Its indent and the blanks after the
+    // dot are given back; "N. TEXT" is empty when the line is not numbered.
+    struct Numbered {
+        std::size_t indent = 0, gap = 0;
+        std::string text;
+    };
+    auto numbered = [](const std::string& l) {
+        Numbered n;
+        std::size_t i = l.find_first_not_of(' ');
+        if (i == std::string::npos) return n;
+        const std::size_t d = i;
+        while (i < l.size() && std::isdigit(static_cast<unsigned char>(l[i]))) ++i;
+        if (i == d || i >= l.size() || l[i] != '.') return n;
+        const std::size_t t = l.find_first_not_of(' ', i + 1);
+        if (t == std::string::npos || t == i + 1) return n;
+        n.indent = d;
+        n.gap = t - i - 1;
+        n.text = l.substr(d, i - d) + ". " + l.substr(t);
+        return n;
+    };
     std::vector<std::string> headings, toc;
     std::size_t inhalt = 0;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         if (lines[i - 1] != rule || lines[i + 1] != rule) continue;
-        std::smatch m;
-        if (std::regex_match(lines[i], m, heading)) headings.push_back(m[1].str() + ". " + m[2].str());
+        if (const Numbered h = numbered(lines[i]); !h.text.empty() && h.indent == 1 && h.gap == 1)
+            headings.push_back(h.text);
         if (lines[i] == " INHALT") inhalt = i;
     }
     ASSERT_GT(inhalt, 0u);
     ASSERT_LT(inhalt + 3, lines.size());
     EXPECT_EQ(lines[inhalt + 2], "");
     for (std::size_t i = inhalt + 3; i < lines.size() && !lines[i].empty(); ++i) {
-        std::smatch m;
-        if (std::regex_match(lines[i], m, item)) toc.push_back(m[1].str() + ". " + gross(m[2].str()));
+        if (const Numbered t = numbered(lines[i]); !t.text.empty() && t.gap >= 2) toc.push_back(gross(t.text));
         else toc.push_back("not an item: " + lines[i]);
     }
     ASSERT_FALSE(headings.empty());
