@@ -82,7 +82,8 @@ std::string printouts_go(const std::string& target, const fs::path& dir) {
     const size_t colon = target.find(':');
     const std::string kind = target.substr(0, colon), rest = target.substr(colon + 1);
     if (kind == "pdf") return "PDF files in " + (dir / (rest.empty() ? "DRUCK" : rest)).lexically_normal().string();
-    if (kind == "cups") return rest.empty() ? "the printing service's default queue" : "the printing service's queue " + rest;
+    if (kind == "cups")
+        return rest.empty() ? "the printing service's default queue" : "the printing service's queue " + rest;
     if (kind == "file") return "the raw bytes, appended to " + (dir / rest).lexically_normal().string();
     if (kind == "device") return "the raw bytes, to the device " + rest;
     return "the raw bytes, to the program " + rest;

@@ -83,8 +83,7 @@ constexpr std::array key_table{
         "command:PROGRAM ARG...: the raw bytes of each printout to a program, without a shell",
         set_printer},
     Key{"drive.X", "FOLDER", "the host folder of drive X: (A, B, D to Z; C: is the working folder)", set_drive},
-    Key{"scale", "1 ... 16", "the window's whole scale factor (default: the largest that fits the screen)",
-        set_scale},
+    Key{"scale", "1 ... 16", "the window's whole scale factor (default: the largest that fits the screen)", set_scale},
     Key{"fullscreen", "yes | no", "start in full screen (default no)", set_fullscreen},
     Key{"mouse", "yes | no", "whether a mouse is there for the program (default yes)", set_mouse},
 };
