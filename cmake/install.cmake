@@ -3,8 +3,11 @@
 # drawn from the program's own icon file; `cpack -G DEB` packages the same.
 include(GNUInstallDirs)
 
-set(KORVANT_VERSION 2.1.0)
-target_compile_definitions(korvant PRIVATE KORVANT_VERSION="${KORVANT_VERSION}")
+# Every program answers --version with the project's version.
+set(KORVANT_VERSION ${PROJECT_VERSION})
+foreach(program korvant korvant-headless korvant-druck)
+  target_compile_definitions(${program} PRIVATE KORVANT_VERSION="${KORVANT_VERSION}")
+endforeach()
 
 # The application icon: icon 2 (the ball) of icon1, at the sizes the desktop asks for.
 add_executable(mkappicon ${KORVANT_TOOLS_DIR}/mkappicon.cpp)
@@ -31,6 +34,33 @@ install(DIRECTORY ${KORVANT_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korv
 install(DIRECTORY ${CMAKE_BINARY_DIR}/demo/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvant/demo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/korvant.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# The man pages and the package's documents, compressed as Debian keeps them (gzip -9n: no
+# name or time stamp inside, so the same sources give the same bytes).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(KORVANT_DOC_BUILD_DIR ${CMAKE_BINARY_DIR}/doc)
+set(KORVANT_COMPRESSED_DOCS)
+function(korvant_gzip source output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANT_DOC_BUILD_DIR}
+    COMMAND ${GZIP_PROGRAM} -9nc ${source} > ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${source}")
+  set(KORVANT_COMPRESSED_DOCS ${KORVANT_COMPRESSED_DOCS} ${output} PARENT_SCOPE)
+endfunction()
+foreach(page korvant korvant-headless korvant-druck)
+  korvant_gzip(${PROJECT_SOURCE_DIR}/docs/man/${page}.1 ${KORVANT_DOC_BUILD_DIR}/${page}.1.gz)
+  install(FILES ${KORVANT_DOC_BUILD_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+# The package's contact, in the control data and in the changelog's entries.
+set(KORVANT_MAINTAINER "KORVANT developers <korvant@example.org>" CACHE STRING
+  "Maintainer of the Debian package: \"Name <address>\"")
+configure_file(${PROJECT_SOURCE_DIR}/docs/package/changelog ${KORVANT_DOC_BUILD_DIR}/changelog @ONLY)
+korvant_gzip(${KORVANT_DOC_BUILD_DIR}/changelog ${KORVANT_DOC_BUILD_DIR}/changelog.gz)
+add_custom_target(korvant_docs ALL DEPENDS ${KORVANT_COMPRESSED_DOCS})
+install(FILES ${KORVANT_DOC_BUILD_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/docs/package/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # The programs, once every target of the project is known (korvant-druck is defined elsewhere).
 function(korvant_install_programs)
   set(programs korvant korvant-headless)
@@ -44,10 +74,27 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL korvant_install_progra
 set(CPACK_PACKAGE_NAME korvant)
 set(CPACK_PACKAGE_VERSION ${KORVANT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KORVANT")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Season chronicle of a football club")
-set(CPACK_PACKAGE_CONTACT "KORVANT <korvant@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "season chronicle of a football club")
+# The long description under the summary; CPack indents each line by one blank.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KORVANT keeps the season chronicle of one football club team: the squad,
+the lineups of each match day with goals, substitutions and remarks,
+statistics, printouts, letters, an address book, cup and friendly match
+schedules and a month calendar, in a German interface drawn like the
+640 x 480 screen of a PC. It reads and writes the season files of its DOS
+original byte for byte.
+.
+Printouts become PDF files or go to the printing service. The package also
+holds korvant-headless, which runs the program from key scripts, and
+korvant-druck, which renders raw ESC/P or PCL printer bytes to PDF or PNG.")
+set(CPACK_PACKAGE_CONTACT "${KORVANT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Run-time needs only: the libraries the programs link (found by dpkg-shlibdeps), the font
+# of the printed pages, and lp for the cups: printer target.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -9,10 +9,15 @@
 
 #include "platform/vprint/vprint.h"
 
+#ifndef KORVANT_VERSION
+#define KORVANT_VERSION "unknown"
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
     "usage: korvant-druck CAPTURE [-o OUT.pdf] [--png DIR] [--dpi N] [--lang escp|pcl]\n"
+    "       korvant-druck --help | --version\n"
     "  Renders raw printer bytes to PDF (default: CAPTURE with .pdf) or, with --png, to\n"
     "  DIR/page-001.png ... at N dots per inch (default 150). The language is told by the\n"
     "  bytes unless --lang names it.\n";
@@ -31,6 +36,10 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (a == "--version") {
+            std::cout << "korvant-druck " KORVANT_VERSION "\n";
             return 0;
         }
         if (a == "-o" || a == "--png" || a == "--lang" || a == "--dpi") {

@@ -22,6 +22,10 @@
 #include "platform/settings.h"
 #include "shell/program.h"
 
+#ifndef KORVANT_VERSION
+#define KORVANT_VERSION "unknown"
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,7 +34,8 @@ constexpr const char* usage_text =
     "usage: korvant-headless [--dir DIR] [--keys FILE]... [--type SCRIPT]...\n"
     "                        [--date YYYY-MM-DD] [--time HH:MM[:SS]] [--no-mouse]\n"
     "                        [--printer-out FILE] [--printer STATE]\n"
-    "                        [--shot FILE.png] [--text FILE] [--text8 FILE] [--log FILE]\n";
+    "                        [--shot FILE.png] [--text FILE] [--text8 FILE] [--log FILE]\n"
+    "       korvant-headless --help | --version\n";
 
 int usage(const std::string& why) {
     std::cerr << "korvant-headless: " << why << '\n' << usage_text;
@@ -99,6 +104,9 @@ int main(int argc, char** argv) {
         std::string v;
         if (a == "--help" || a == "-h") {
             std::cout << usage_text;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "korvant-headless " KORVANT_VERSION "\n";
             return 0;
         } else if (a == "--no-mouse") {
             o.no_mouse = true;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -26,19 +27,84 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: korvant [--home | --help | --version]\n"
+constexpr std::string_view usage_head =
+    "usage: korvant [--home] [--help | --version]\n"
     "\n"
     "KORVANT keeps the season chronicle of a football club in a window of its own.\n"
     "\n"
-    "  --home     work in ~/korvant (or $KORVANT_HOME); on the first run the folder is\n"
-    "             made and the demo season is copied into it\n"
+    "  --home     work in ~/korvant (or $KORVANT_HOME); on the first run the folder\n"
+    "             is made and the demo season is copied into it\n"
     "  --help     show this text\n"
     "  --version  show the program's version\n"
     "\n"
-    "The working folder (the current one, or the one --home names) is drive C:. Optional\n"
-    "settings are read from korvant.cfg there, lines \"key = value\": printer, drive.X,\n"
-    "scale, fullscreen, mouse. Alt-Enter toggles full screen.\n";
+    "The working folder (the current one, or the one --home names) is drive C:.\n"
+    "\n"
+    "Keys of the window: Alt-Enter toggles full screen; F12 or Ctrl-Shift-C copies\n"
+    "the screen's text (30 lines of 80 characters, UTF-8) to the desktop's\n"
+    "clipboard; Shift-Ins or Ctrl-Shift-V types the clipboard's text into the\n"
+    "program.\n"
+    "\n"
+    "Settings: korvant.cfg in the working folder, optional, lines \"key = value\",\n"
+    "'#' starts a comment:\n";
+
+constexpr std::string_view usage_printouts =
+    "Printouts: a printout is one document, or one hardcopy of the screen. With the\n"
+    "default printer = pdf:DRUCK each becomes a PDF file in the folder DRUCK of the\n"
+    "working folder, named by date, time and a running number. A printout that\n"
+    "cannot be rendered, or that the printing service refuses, stays in DRUCK as a\n"
+    "raw .prn file, which korvant-druck renders.\n";
+
+// Text wrapped to lines of at most 79 characters, each line indented by `indent` blanks; '\n' breaks a line.
+void write_wrapped(std::ostream& out, std::string_view text, size_t indent) {
+    constexpr size_t width = 79;
+    for (size_t end = 0; end != std::string_view::npos;) {
+        end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (end != std::string_view::npos) text.remove_prefix(end + 1);
+        size_t col = 0;
+        while (!line.empty()) {
+            const size_t blank = line.find(' ');
+            const std::string_view word = line.substr(0, blank);
+            line = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+            if (col > 0 && col + 1 + word.size() > width) {
+                out << '\n';
+                col = 0;
+            }
+            out << (col == 0 ? std::string(indent, ' ') : std::string(" ")) << word;
+            col += (col == 0 ? indent : 1) + word.size();
+        }
+        out << '\n';
+    }
+}
+
+// Where the printouts of a printer target go, in words.
+std::string printouts_go(const std::string& target, const fs::path& dir) {
+    const size_t colon = target.find(':');
+    const std::string kind = target.substr(0, colon), rest = target.substr(colon + 1);
+    if (kind == "pdf") return "PDF files in " + (dir / (rest.empty() ? "DRUCK" : rest)).lexically_normal().string();
+    if (kind == "cups")
+        return rest.empty() ? "the printing service's default queue" : "the printing service's queue " + rest;
+    if (kind == "file") return "the raw bytes, appended to " + (dir / rest).lexically_normal().string();
+    if (kind == "device") return "the raw bytes, to the device " + rest;
+    return "the raw bytes, to the program " + rest;
+}
+
+void write_help(const fs::path& dir) {
+    std::cout << usage_head;
+    for (const settings::Key& k : settings::keys()) {
+        std::cout << "  " << k.name << " = " << k.values << '\n';
+        write_wrapped(std::cout, k.meaning, 6);
+    }
+    std::cout << '\n' << usage_printouts << '\n';
+    // What this folder's own korvant.cfg says; its faults show when the program starts.
+    std::ostringstream faults;
+    if (dir.empty()) return;
+    const auto cfg = settings::load((dir / "korvant.cfg").string(), faults);
+    write_wrapped(std::cout,
+                  "Here (" + dir.string() + "): printer = " + cfg.printer + ", so printouts go to " +
+                      printouts_go(cfg.printer, dir) + ".",
+                  0);
+}
 
 fs::path exe_dir() {
     std::error_code ec;
@@ -61,14 +127,19 @@ std::string find_data_dir(const fs::path& exe) {
 #endif
 }
 
-// --home: the user's own working folder, made on the first run with the demo season in it.
-bool enter_home(const std::string& data, std::string& why) {
+// --home: the user's own working folder ("" when neither variable names one).
+fs::path home_folder() {
     const char* env = std::getenv("KORVANT_HOME");
     const char* home = std::getenv("HOME");
-    fs::path dir;
-    if (env && *env) dir = env;
-    else if (home && *home) dir = fs::path(home) / "korvant";
-    else return why = "neither KORVANT_HOME nor HOME names a folder", false;
+    if (env && *env) return env;
+    if (home && *home) return fs::path(home) / "korvant";
+    return {};
+}
+
+// Enters the home folder, made on the first run with the demo season in it.
+bool enter_home(const std::string& data, std::string& why) {
+    const fs::path dir = home_folder();
+    if (dir.empty()) return why = "neither KORVANT_HOME nor HOME names a folder", false;
     std::error_code ec;
     if (!fs::exists(dir, ec)) {
         if (!fs::create_directories(dir, ec)) return why = "cannot make " + dir.string() + ": " + ec.message(), false;
@@ -87,12 +158,12 @@ bool enter_home(const std::string& data, std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool home = false;
+    bool home = false, help = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::cout << usage;
-            return 0;
+            help = true;
+            continue;
         }
         if (a == "--version") {
             std::cout << "korvant " KORVANT_VERSION "\n";
@@ -104,6 +175,12 @@ int main(int argc, char** argv) {
         }
         std::cerr << "korvant: unknown option " << a << " (korvant --help shows the options)\n";
         return 2;
+    }
+    if (help) {
+        std::error_code ec;
+        const fs::path dir = home ? home_folder() : fs::current_path(ec);
+        write_help(dir);
+        return 0;
     }
 
     const std::string data = find_data_dir(exe_dir());

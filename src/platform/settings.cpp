@@ -1,6 +1,7 @@
 // Reading "korvant.cfg": key = value lines with comments; a bad line is reported with its number and skipped.
 #include "platform/settings.h"
 
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,62 @@ bool valid_printer(std::string_view v) {
     return false;
 }
 
+bool set_printer(Settings& s, std::string_view v, size_t) {
+    if (!valid_printer(v)) return false;
+    s.printer = v;
+    return true;
+}
+
+bool set_drive(Settings& s, std::string_view v, size_t drive) {
+    if (v.empty()) return false;
+    s.drives[drive] = v;
+    return true;
+}
+
+bool set_scale(Settings& s, std::string_view v, size_t) {
+    int n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9' || n > 16) return false;
+        n = n * 10 + (c - '0');
+    }
+    if (v.empty() || n < 1 || n > 16) return false;
+    s.scale = n;
+    return true;
+}
+
+bool set_fullscreen(Settings& s, std::string_view v, size_t) { return parse_bool(v, s.fullscreen); }
+bool set_mouse(Settings& s, std::string_view v, size_t) { return parse_bool(v, s.mouse); }
+
+constexpr std::array key_table{
+    Key{"printer", "TARGET",
+        "where printouts go (default pdf:DRUCK):\n"
+        "pdf:FOLDER: each printout a PDF file in FOLDER;\n"
+        "cups:QUEUE: the PDF to the printing service's QUEUE (cups: its default queue);\n"
+        "file:PATH: the raw printer bytes appended to PATH;\n"
+        "device:PATH: the raw bytes to a printer device such as /dev/usb/lp0;\n"
+        "command:PROGRAM ARG...: the raw bytes of each printout to a program, without a shell",
+        set_printer},
+    Key{"drive.X", "FOLDER", "the host folder of drive X: (A, B, D to Z; C: is the working folder)", set_drive},
+    Key{"scale", "1 ... 16", "the window's whole scale factor (default: the largest that fits the screen)", set_scale},
+    Key{"fullscreen", "yes | no", "start in full screen (default no)", set_fullscreen},
+    Key{"mouse", "yes | no", "whether a mouse is there for the program (default yes)", set_mouse},
+};
+
+// The table row of a key as written in the file (any case), and the drive letter of drive.X.
+const Key* find_key(const std::string& key, size_t& drive) {
+    drive = 0;
+    for (const Key& k : key_table) {
+        if (k.name == key) return &k;
+        if (k.name.ends_with(".X") && key.size() == k.name.size() &&
+            key.compare(0, k.name.size() - 1, k.name.substr(0, k.name.size() - 1)) == 0 && key.back() >= 'a' &&
+            key.back() <= 'z') {
+            drive = static_cast<size_t>(key.back() - 'a');
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
 Settings parse_named(const std::string& text, const std::string& name, std::ostream& err) {
     Settings s;
     std::istringstream in(text);
@@ -61,40 +118,18 @@ Settings parse_named(const std::string& text, const std::string& name, std::ostr
         }
         std::string key = lower(trim(line.substr(0, eq)));
         std::string_view value = trim(line.substr(eq + 1));
-        auto bad = [&] { report("bad value for " + key + ": \"" + std::string(value) + "\""); };
-        if (key == "printer") {
-            if (valid_printer(value)) s.printer = value;
-            else bad();
-        } else if (key.size() == 7 && key.compare(0, 6, "drive.") == 0 && key[6] >= 'a' && key[6] <= 'z') {
-            if (key[6] == 'c') report("drive C: is the working directory and cannot be set");
-            else if (value.empty()) bad();
-            else s.drives[static_cast<size_t>(key[6] - 'a')] = value;
-        } else if (key == "scale") {
-            int n = 0;
-            std::string v(value);
-            size_t used = 0;
-            bool ok = !v.empty() && std::isdigit(static_cast<unsigned char>(v[0]));
-            if (ok) {
-                try {
-                    n = std::stoi(v, &used);
-                } catch (...) {
-                    ok = false;
-                }
-            }
-            if (ok && used == v.size() && n >= 1 && n <= 16) s.scale = n;
-            else bad();
-        } else if (key == "fullscreen") {
-            if (!parse_bool(value, s.fullscreen)) bad();
-        } else if (key == "mouse") {
-            if (!parse_bool(value, s.mouse)) bad();
-        } else {
-            report("unknown key \"" + key + "\"");
-        }
+        size_t drive = 0;
+        const Key* k = find_key(key, drive);
+        if (!k) report("unknown key \"" + key + "\"");
+        else if (k->set == set_drive && drive == 2) report("drive C: is the working directory and cannot be set");
+        else if (!k->set(s, value, drive)) report("bad value for " + key + ": \"" + std::string(value) + "\"");
     }
     return s;
 }
 
 }  // namespace
+
+std::span<const Key> keys() { return key_table; }
 
 Settings parse(const std::string& text, std::ostream& err) { return parse_named(text, "korvant.cfg", err); }
 

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace settings {
 
@@ -14,6 +17,17 @@ struct Settings {
     bool fullscreen = false;
     bool mouse = true;
 };
+
+// One key of the file: how it is written, what it takes and means (for --help), and how its
+// value is set. The table is the one list of keys: the reader knows no other.
+struct Key {
+    std::string_view name;     // "drive.X": X stands for any drive letter
+    std::string_view values;   // the value's form
+    std::string_view meaning;  // what it does, and its default
+    // Sets the value; false for a value the key does not take. drive: 0 for A:, 1 for B: ...
+    bool (*set)(Settings& s, std::string_view value, size_t drive);
+};
+std::span<const Key> keys();
 
 // Reads the file if it exists; a bad line is reported on err with its number and ignored.
 Settings load(const std::string& host_path, std::ostream& err);

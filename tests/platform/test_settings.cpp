@@ -95,4 +95,18 @@ TEST(Settings, LoadSkipsWhatIsNotARegularFile) {
     EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
 }
 
+// korvant's --help prints the table; its man page is written by hand and must name every key
+// of it (a key line ".BI" or ".BR" that starts with the key's name, "drive." for drive.X).
+TEST(Settings, TheManPageNamesEveryKey) {
+    const std::string page = ktest::read_text(std::string(KORVANT_SOURCE_DIR) + "/docs/man/korvant.1");
+    ASSERT_FALSE(page.empty());
+    for (const settings::Key& k : settings::keys()) {
+        std::string name(k.name.ends_with(".X") ? k.name.substr(0, k.name.size() - 1) : k.name);
+        bool found = false;
+        for (const char* macro : {"\n.BI \"", "\n.BR \"", "\n.BI "})
+            found = found || page.find(macro + name) != std::string::npos;
+        EXPECT_TRUE(found) << k.name;
+    }
+}
+
 }  // namespace

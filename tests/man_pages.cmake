@@ -1,0 +1,16 @@
+# Formats each man page in PAGES_DIR as man(1) does and fails on any warning of groff.
+find_program(MAN man)
+if(NOT MAN)
+  message(FATAL_ERROR "man is not installed")
+endif()
+file(GLOB pages ${PAGES_DIR}/*.1)
+if(NOT pages)
+  message(FATAL_ERROR "no man pages in ${PAGES_DIR}")
+endif()
+foreach(page ${pages})
+  execute_process(COMMAND ${MAN} --warnings -E UTF-8 -l ${page}
+    OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR text STREQUAL "")
+    message(FATAL_ERROR "${page}: status ${status}\n${warnings}")
+  endif()
+endforeach()
