@@ -76,6 +76,8 @@ struct Port {
     long state_after = -1;   // accepted bytes until next_state takes over (negative: never)
     State next_state = State::ready;
     Fd capture;
+    bool record = false;
+    std::vector<uint8_t> offered;  // simulated: every byte offered while recording
 };
 
 Port& port() {
@@ -368,6 +370,12 @@ void set_capture_file(const std::string& path) {
     p.capture.reset(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+void record_offered(bool on) {
+    port().record = on;
+    port().offered.clear();
+}
+const std::vector<uint8_t>& offered() { return port().offered; }
+
 void set_simulated(bool on) { port().simulated = on; }
 void set_state(State s) {
     port().state = s;
@@ -392,6 +400,7 @@ int status() {
 int print_char(uint8_t ch) {
     Port& p = port();
     if (p.simulated) {
+        if (p.record) p.offered.push_back(ch);
         if (p.state == State::busy) return simulated_status(p.state) | st_timeout;
         if (p.state != State::ready) return simulated_status(p.state);
         if (p.capture.get() >= 0) write_all(p.capture.get(), reinterpret_cast<const char*>(&ch), 1);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace printer {
 
@@ -28,6 +29,11 @@ void set_state(State s);
 // Simulated: after this many more accepted bytes the printer changes to state s, as a printer
 // whose paper runs out in the middle of a printout (negative: never).
 void set_state_after(long bytes, State s);
+
+// Simulated: from now on every byte offered to the printer is kept, taken or refused, so that a
+// test sees what a printout tried to send after a fault; off forgets them.
+void record_offered(bool on);
+const std::vector<uint8_t>& offered();
 
 int status();                 // int 17h, function 2
 int print_char(uint8_t ch);   // int 17h, function 0: returns the status after the byte
