@@ -125,13 +125,16 @@ bool file_writable(const std::string& path) {
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-// Whether the PDF folder exists and can be written, or can be made.
+// Whether the PDF folder exists and can be written, or can be made: a missing one is made and
+// removed again, so that a name the system refuses (too long, say) reads as not ready and a
+// status read leaves nothing behind.
 bool folder_usable(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(dir.c_str(), W_OK | X_OK) == 0;
-    size_t slash = dir.find_last_of('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
-    return ::access(parent.c_str(), W_OK | X_OK) == 0;
+    if (::mkdir(dir.c_str(), 0777) != 0) return false;
+    const bool ok = ::access(dir.c_str(), W_OK | X_OK) == 0;
+    ::rmdir(dir.c_str());
+    return ok;
 }
 
 // Opens a file or device target when it is not open yet; false when it cannot be opened.
@@ -256,10 +259,15 @@ bool run_program(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Writes a new file; one that could not be written whole is removed again.
 bool write_file(const std::string& path, const std::string& data) {
     Fd f;
     f.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    return f.get() >= 0 && write_all(f.get(), data.data(), data.size()) && ::fsync(f.get()) == 0;
+    if (f.get() < 0) return false;
+    if (write_all(f.get(), data.data(), data.size()) && ::fsync(f.get()) == 0) return true;
+    f.reset();
+    ::unlink(path.c_str());
+    return false;
 }
 
 // A name in the folder from the date, the time and a running number that no file has yet.
@@ -276,6 +284,21 @@ std::string free_name(const std::string& dir) {
         if (::access((base + ".pdf").c_str(), F_OK) != 0 && ::access((base + ".prn").c_str(), F_OK) != 0)
             return base;
     }
+}
+
+// Keeps a printout's raw bytes as a new .prn file: in the folder if it can be made, else in
+// "DRUCK" in the working folder, else in the working folder itself. Returns the file, or ""
+// when none could be written.
+std::string keep_raw(const std::string& dir, const std::string& data) {
+    for (const std::string& d : {dir, std::string("DRUCK"), std::string(".")}) {
+        ::mkdir(d.c_str(), 0777);
+        for (int tries = 0; tries < 100; ++tries) {  // another printout may take the same name
+            const std::string path = free_name(d) + ".prn";
+            if (write_file(path, data)) return path;
+            if (errno != EEXIST) break;
+        }
+    }
+    return "";
 }
 
 // Renders a printout to PDF and puts it in the folder or hands it to the printing service; what
@@ -308,7 +331,7 @@ JobResult deliver(const Port& p, const std::string& data) {
     r.ok = ok;
     if (!ok) {
         // The bytes are never lost.
-        r.where = write_file(base + ".prn", data) ? base + ".prn" : "";
+        r.where = keep_raw(dir, data);
         std::cerr << "korvant: printout: " << why
                   << (r.where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + r.where) << '\n';
     }

@@ -171,9 +171,14 @@ TEST_F(PrinterTest, PdfTargetRendersEachPrintout) {
 // a printout that cannot be delivered keeps its bytes as a raw file.
 TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     std::string why;
+    // A file in the folder's place, a name too long for the system, a folder in a missing one.
     ktest::write_file(dir / "DRUCK", "a file, no folder");
-    ASSERT_TRUE(printer::set_target("pdf:" + (dir / "DRUCK").string(), why));
-    EXPECT_EQ(printer::status(), 0x08);
+    for (const auto& folder : {dir / "DRUCK", dir / std::string(300, 'X'), dir / "FEHLT" / "DRUCK"}) {
+        ASSERT_TRUE(printer::set_target("pdf:" + folder.string(), why));
+        EXPECT_EQ(printer::status(), 0x08) << folder;
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::is_directory(folder, ec)) << folder;
+    }
 
     // A printing service that refuses every job: its lp ends with an error.
     const auto bin = dir / "bin";
@@ -196,6 +201,24 @@ TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     ASSERT_FALSE(r.where.empty());
     EXPECT_EQ(std::filesystem::path(r.where).extension(), ".prn");
     EXPECT_EQ(ktest::read_text(dir / "work" / r.where), "Brief\r\n\f");
+
+    // A folder that is gone when the printout ends: its bytes are kept in the working folder's
+    // DRUCK.
+    const auto weg = dir / "WEG";
+    std::filesystem::create_directory(weg);
+    ASSERT_TRUE(printer::set_target("pdf:" + weg.string(), why));
+    EXPECT_EQ(printer::status(), 0x90);
+    send("Liste\r\n\f");
+    std::filesystem::remove(weg);
+    ktest::write_file(weg, "a file now");
+    std::filesystem::current_path(dir / "work");
+    printer::end_job();
+    std::filesystem::current_path(old_cwd);
+    const auto k = printer::last_job();
+    EXPECT_FALSE(k.ok);
+    ASSERT_FALSE(k.where.empty());
+    EXPECT_EQ(std::filesystem::path(k.where).parent_path(), "DRUCK");
+    EXPECT_EQ(ktest::read_text(dir / "work" / k.where), "Liste\r\n\f");
 }
 
 }  // namespace
