@@ -44,12 +44,20 @@ struct JobResult {
     std::string where;
 };
 
-// The end of a printout: a command target runs its program on the bytes collected, a file
+// The end of a printout: a command target hands the bytes collected to its program, a file
 // target writes out the bytes it still holds, a PDF or printing-service target renders the
 // printout and hands it on. Returns where a rendered printout went ("where" empty for the
 // targets that render nothing).
 JobResult end_job();
 JobResult last_job();
+
+// A command target's printouts run in the background, one after the other: whether one is
+// waiting, running, or ended without its result collected; the results of those that ended
+// since the last call (a failed one names the raw file its bytes were kept in); and waiting
+// until all have ended.
+bool jobs_pending();
+std::vector<JobResult> finished_jobs();
+void wait_jobs();
 
 // Whether the target takes every byte at once and can never report busy (a file, a program
 // run per printout): the background sender then hands it a whole printout in one tick. A
