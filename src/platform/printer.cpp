@@ -8,13 +8,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -54,6 +60,26 @@ private:
 
 bool write_all(int fd, const char* data, size_t n);
 
+// The printouts of a command target, run one after the other on a thread of their own so that
+// the program goes on while a command takes its time. The thread owns a share of this, so
+// that it never outlives what it uses.
+struct CommandQueue {
+    struct Job {
+        std::vector<std::string> argv;
+        std::string data;
+    };
+    std::mutex m;
+    std::condition_variable cv;       // a job queued, or the end
+    std::condition_variable cv_idle;  // a job ended
+    std::deque<Job> jobs;
+    bool running = false;             // the front job is being run
+    bool stop = false;
+    bool abandoned = false;           // the program ended first and kept the bytes itself
+    std::vector<JobResult> done;      // results not yet collected
+};
+
+void finish_commands(const std::shared_ptr<CommandQueue>& q);
+
 struct Port {
     Port() = default;
     Port(const Port&) = delete;
@@ -61,6 +87,7 @@ struct Port {
     // Bytes a file target still holds reach the file when the program ends.
     ~Port() {
         if (!pending.empty() && out.get() >= 0) write_all(out.get(), pending.data(), pending.size());
+        finish_commands(commands);
     }
     Kind kind = Kind::pdf;
     std::string path = "DRUCK";  // the file, device or PDF folder
@@ -76,6 +103,9 @@ struct Port {
     long state_after = -1;   // accepted bytes until next_state takes over (negative: never)
     State next_state = State::ready;
     Fd capture;
+    std::shared_ptr<CommandQueue> commands;  // made at the first command printout
+    bool record = false;
+    std::vector<uint8_t> offered;  // simulated: every byte offered while recording
 };
 
 Port& port() {
@@ -123,13 +153,16 @@ bool file_writable(const std::string& path) {
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-// Whether the PDF folder exists and can be written, or can be made.
+// Whether the PDF folder exists and can be written, or can be made: a missing one is made and
+// removed again, so that a name the system refuses (too long, say) reads as not ready and a
+// status read leaves nothing behind.
 bool folder_usable(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(dir.c_str(), W_OK | X_OK) == 0;
-    size_t slash = dir.find_last_of('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
-    return ::access(parent.c_str(), W_OK | X_OK) == 0;
+    if (::mkdir(dir.c_str(), 0777) != 0) return false;
+    const bool ok = ::access(dir.c_str(), W_OK | X_OK) == 0;
+    ::rmdir(dir.c_str());
+    return ok;
 }
 
 // Opens a file or device target when it is not open yet; false when it cannot be opened.
@@ -192,10 +225,12 @@ int device_put(Port& p, uint8_t ch) {
     }
 }
 
-// Runs the command target without a shell, its standard input the bytes of the printout.
-void run_command(const std::vector<std::string>& args, const std::string& data) {
+// Runs the command target without a shell, its standard input the bytes of the printout; true
+// when the program ended with 0. Runs on the command thread, where SIGPIPE is blocked: a
+// program that stops reading makes the write fail, not our program end.
+bool run_command(const std::vector<std::string>& args, const std::string& data, std::string& why) {
     int pipefd[2];
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) return;
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) return why = std::strerror(errno), false;
     Fd rd, wr;
     rd.reset(pipefd[0]);
     wr.reset(pipefd[1]);
@@ -205,11 +240,13 @@ void run_command(const std::vector<std::string>& args, const std::string& data) 
     posix_spawn_file_actions_adddup2(&fa, rd.get(), 0);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t def;
+    sigset_t def, none;
     sigemptyset(&def);
     sigaddset(&def, SIGPIPE);
+    sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &def);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -219,19 +256,17 @@ void run_command(const std::vector<std::string>& args, const std::string& data) 
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
     rd.reset();
-    if (rc != 0) return;
+    if (rc != 0) return why = args[0] + ": " + std::strerror(rc), false;
 
-    // A program that stops reading must not end ours.
-    struct sigaction ign {}, old {};
-    ign.sa_handler = SIG_IGN;
-    sigemptyset(&ign.sa_mask);
-    ::sigaction(SIGPIPE, &ign, &old);
     write_all(wr.get(), data.data(), data.size());
     wr.reset();
-    ::sigaction(SIGPIPE, &old, nullptr);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return why = std::strerror(errno), false;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    why = args[0] + (WIFEXITED(status) ? " ended with " + std::to_string(WEXITSTATUS(status))
+                                        : " was stopped by signal " + std::to_string(WTERMSIG(status)));
+    return false;
 }
 
 // Runs a program without a shell, its input and output empty (its errors go to ours); true when
@@ -254,10 +289,15 @@ bool run_program(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Writes a new file; one that could not be written whole is removed again.
 bool write_file(const std::string& path, const std::string& data) {
     Fd f;
     f.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    return f.get() >= 0 && write_all(f.get(), data.data(), data.size()) && ::fsync(f.get()) == 0;
+    if (f.get() < 0) return false;
+    if (write_all(f.get(), data.data(), data.size()) && ::fsync(f.get()) == 0) return true;
+    f.reset();
+    ::unlink(path.c_str());
+    return false;
 }
 
 // A name in the folder from the date, the time and a running number that no file has yet.
@@ -274,6 +314,87 @@ std::string free_name(const std::string& dir) {
         if (::access((base + ".pdf").c_str(), F_OK) != 0 && ::access((base + ".prn").c_str(), F_OK) != 0)
             return base;
     }
+}
+
+// Keeps a printout's raw bytes as a new .prn file: in the folder if it can be made, else in
+// "DRUCK" in the working folder, else in the working folder itself. Returns the file, or ""
+// when none could be written.
+std::string keep_raw(const std::string& dir, const std::string& data) {
+    for (const std::string& d : {dir, std::string("DRUCK"), std::string(".")}) {
+        ::mkdir(d.c_str(), 0777);
+        for (int tries = 0; tries < 100; ++tries) {  // another printout may take the same name
+            const std::string path = free_name(d) + ".prn";
+            if (write_file(path, data)) return path;
+            if (errno != EEXIST) break;
+        }
+    }
+    return "";
+}
+
+void command_thread(std::shared_ptr<CommandQueue> q) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    std::unique_lock lock(q->m);
+    for (;;) {
+        q->cv.wait(lock, [&] { return q->stop || !q->jobs.empty(); });
+        if (q->jobs.empty()) return;
+        q->running = true;
+        const CommandQueue::Job& job = q->jobs.front();  // only this thread pops it
+        lock.unlock();
+        std::string why;
+        JobResult r;
+        if (!run_command(job.argv, job.data, why)) {
+            r.ok = false;
+            lock.lock();
+            const bool kept = q->abandoned;
+            lock.unlock();
+            if (!kept) {
+                // The bytes are never lost.
+                r.where = keep_raw("DRUCK", job.data);
+                std::cerr << "korvant: printout: " << why
+                          << (r.where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + r.where)
+                          << '\n';
+            }
+        }
+        lock.lock();
+        q->jobs.pop_front();
+        q->running = false;
+        q->done.push_back(r);
+        q->cv_idle.notify_all();
+    }
+}
+
+void queue_command(Port& p, std::string data) {
+    if (!p.commands) {
+        p.commands = std::make_shared<CommandQueue>();
+        std::thread(command_thread, p.commands).detach();
+    }
+    std::lock_guard lock(p.commands->m);
+    p.commands->jobs.push_back({p.argv, std::move(data)});
+    p.commands->cv.notify_all();
+}
+
+// The program's end: the commands still running get a while to end; a printout still waiting
+// for its command then is kept as raw bytes, so that nothing is lost, and the thread is left
+// to end with the program.
+void finish_commands(const std::shared_ptr<CommandQueue>& q) {
+    if (!q) return;
+    std::unique_lock lock(q->m);
+    const bool idle = q->cv_idle.wait_for(lock, std::chrono::seconds(30), [&] { return q->jobs.empty(); });
+    if (!idle) {
+        q->abandoned = true;
+        for (const auto& job : q->jobs) {
+            const std::string where = keep_raw("DRUCK", job.data);
+            std::cerr << "korvant: printout: " << job.argv[0] << " had not ended with the program"
+                      << (where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + where) << '\n';
+        }
+        if (q->running) q->jobs.erase(q->jobs.begin() + 1, q->jobs.end());
+        else q->jobs.clear();
+    }
+    q->stop = true;
+    q->cv.notify_all();
 }
 
 // Renders a printout to PDF and puts it in the folder or hands it to the printing service; what
@@ -306,7 +427,7 @@ JobResult deliver(const Port& p, const std::string& data) {
     r.ok = ok;
     if (!ok) {
         // The bytes are never lost.
-        r.where = write_file(base + ".prn", data) ? base + ".prn" : "";
+        r.where = keep_raw(dir, data);
         std::cerr << "korvant: printout: " << why
                   << (r.where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + r.where) << '\n';
     }
@@ -316,6 +437,29 @@ JobResult deliver(const Port& p, const std::string& data) {
 }  // namespace
 
 JobResult last_job() { return port().last; }
+
+bool jobs_pending() {
+    const auto& q = port().commands;
+    if (!q) return false;
+    std::lock_guard lock(q->m);
+    return !q->jobs.empty() || !q->done.empty();
+}
+
+std::vector<JobResult> finished_jobs() {
+    std::vector<JobResult> r;
+    const auto& q = port().commands;
+    if (!q) return r;
+    std::lock_guard lock(q->m);
+    r.swap(q->done);
+    return r;
+}
+
+void wait_jobs() {
+    const auto& q = port().commands;
+    if (!q) return;
+    std::unique_lock lock(q->m);
+    q->cv_idle.wait(lock, [&] { return q->jobs.empty(); });
+}
 
 bool parse_state(const std::string& name, State& out) {
     static constexpr std::pair<const char*, State> names[] = {
@@ -368,6 +512,12 @@ void set_capture_file(const std::string& path) {
     p.capture.reset(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+void record_offered(bool on) {
+    port().record = on;
+    port().offered.clear();
+}
+const std::vector<uint8_t>& offered() { return port().offered; }
+
 void set_simulated(bool on) { port().simulated = on; }
 void set_state(State s) {
     port().state = s;
@@ -392,6 +542,7 @@ int status() {
 int print_char(uint8_t ch) {
     Port& p = port();
     if (p.simulated) {
+        if (p.record) p.offered.push_back(ch);
         if (p.state == State::busy) return simulated_status(p.state) | st_timeout;
         if (p.state != State::ready) return simulated_status(p.state);
         if (p.capture.get() >= 0) write_all(p.capture.get(), reinterpret_cast<const char*>(&ch), 1);
@@ -433,7 +584,7 @@ JobResult end_job() {
     std::string data;
     data.swap(p.job);
     if (p.kind == Kind::command) {
-        run_command(p.argv, data);
+        queue_command(p, std::move(data));
         return {};
     }
     p.last = deliver(p, data);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace printer {
 
@@ -29,6 +30,11 @@ void set_state(State s);
 // whose paper runs out in the middle of a printout (negative: never).
 void set_state_after(long bytes, State s);
 
+// Simulated: from now on every byte offered to the printer is kept, taken or refused, so that a
+// test sees what a printout tried to send after a fault; off forgets them.
+void record_offered(bool on);
+const std::vector<uint8_t>& offered();
+
 int status();                 // int 17h, function 2
 int print_char(uint8_t ch);   // int 17h, function 0: returns the status after the byte
 // Where a rendered printout went (a PDF file or "cups:QUEUE"), or, when it could not be
@@ -38,12 +44,20 @@ struct JobResult {
     std::string where;
 };
 
-// The end of a printout: a command target runs its program on the bytes collected, a file
+// The end of a printout: a command target hands the bytes collected to its program, a file
 // target writes out the bytes it still holds, a PDF or printing-service target renders the
 // printout and hands it on. Returns where a rendered printout went ("where" empty for the
 // targets that render nothing).
 JobResult end_job();
 JobResult last_job();
+
+// A command target's printouts run in the background, one after the other: whether one is
+// waiting, running, or ended without its result collected; the results of those that ended
+// since the last call (a failed one names the raw file its bytes were kept in); and waiting
+// until all have ended.
+bool jobs_pending();
+std::vector<JobResult> finished_jobs();
+void wait_jobs();
 
 // Whether the target takes every byte at once and can never report busy (a file, a program
 // run per printout): the background sender then hands it a whole printout in one tick. A

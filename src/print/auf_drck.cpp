@@ -130,9 +130,12 @@ constexpr int busy_polls = 10;
 
 }  // namespace
 
-void drck_job_ende() {
-    const printer::JobResult r = printer::end_job();
-    if (r.ok && r.where.empty()) return;  // a raw target: nothing rendered
+namespace {
+
+// Says where a printout went, or where its bytes were kept when it failed; a raw printout that
+// went out says nothing.
+void job_mldg(const printer::JobResult& r) {
+    if (r.ok && r.where.empty()) return;
     // The host path in the program's own form: code page 437, backslashes.
     std::string ort;
     if (!cp437::from_utf8(r.where, ort)) ort = r.where;
@@ -144,10 +147,16 @@ void drck_job_ende() {
     zeige_mldg(text.c_str());
 }
 
-bool sender_idle() { return SPOOL_ST == 0 && !s_mldg.gezeigt; }
+}  // namespace
+
+void drck_job_ende() { job_mldg(printer::end_job()); }
+
+bool sender_idle() { return SPOOL_ST == 0 && !s_mldg.gezeigt && !printer::jobs_pending(); }
 
 void newfunc_1c() {
     if (s_mldg.gezeigt || s_mldg.verdeckt) mldg_pflege();
+    // A command target's printout that ended meanwhile in the background.
+    for (const printer::JobResult& r : printer::finished_jobs()) job_mldg(r);
     if (SPOOL_ST == 0) return;
     if (SP_BYTES == 0 || SPOOL_OFF >= spool_ptr.size()) return spool_ende();
 

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "platform/graphics.h"
+#include "platform/cp437.h"
 #include "platform/printer.h"
+#include "platform/timer.h"
 #include "print/auf_drck.h"
 #include "print/auf_trb.h"
 #include "shell/auf_bdos.h"
@@ -43,7 +46,68 @@ int16_t prn_inverse = 0;
 
 namespace {
 
-void sende(int code) { printer::print_char(static_cast<uint8_t>(static_cast<unsigned>(code) & 0xFF)); }
+// A hardcopy waits this long for a busy printer to take a byte, as the BIOS service does, and
+// this long for new paper; then it gives up.
+constexpr int busy_warten_ms = 20000;
+constexpr int papier_warten_ms = 60000;
+constexpr int warte_schritt_ms = 55;  // one tick
+
+// Set once a byte could not be sent: the hardcopy sends nothing more and stops.
+bool hc_abbruch = false;
+
+// While paper is out the message line says so; what it showed before comes back afterwards.
+struct papier_mldg {
+    bool gezeigt = false;
+    std::vector<uint8_t> vorher;
+    void zeigen() {
+        if (gezeigt) return;
+        gezeigt = true;
+        vorher.resize(gfx::imagesize(0, 16 * mldg_zl, 639, 16 * mldg_zl + 15));
+        gfx::getimage(0, 16 * mldg_zl, 639, 16 * mldg_zl + 15, vorher);
+        trill();
+        wr_char(mldg_zl, 1, 219, color15, 78);
+        wr_str(mldg_zl, 1, 79, color0, "Drucker hat kein Papier mehr");
+    }
+    void weg() {
+        if (!gezeigt) return;
+        gezeigt = false;
+        gfx::putimage(0, 16 * mldg_zl, vorher, gfx::COPY_PUT);
+    }
+};
+
+// Sends one byte and looks at the status it comes back with: a busy printer (time-out while
+// selected) and one out of paper are given the byte again after a tick, up to their time; a
+// printer that fails otherwise, or stays busy or without paper, ends the hardcopy.
+void sende(int code) {
+    if (hc_abbruch) return;
+    const auto b = static_cast<uint8_t>(static_cast<unsigned>(code) & 0xFF);
+    papier_mldg papier;
+    int busy_ms = 0, papier_ms = 0;
+    for (;;) {
+        const int st = printer::print_char(b) & 0xFF;
+        int* gewartet = nullptr;
+        int grenze = 0;
+        if (st & drck_kein_papier) {
+            papier.zeigen();
+            gewartet = &papier_ms;
+            grenze = papier_warten_ms;
+        } else if ((st & drck_timeout) != 0 && (st & drck_selected) != 0 && (st & drck_io_fehler) == 0) {
+            gewartet = &busy_ms;
+            grenze = busy_warten_ms;
+        } else {
+            papier.weg();
+            if ((st & (drck_timeout | drck_io_fehler)) != 0 || (st & drck_selected) == 0) hc_abbruch = true;
+            return;
+        }
+        if (*gewartet >= grenze) {
+            papier.weg();
+            hc_abbruch = true;
+            return;
+        }
+        timer::delay(warte_schritt_ms);
+        *gewartet += warte_schritt_ms;
+    }
+}
 
 // Sends a driver function's codes up to its first empty slot; a placeholder goes out as its
 // low byte. Returns the number of codes sent.
@@ -85,6 +149,12 @@ void kopf_bauen() {
         zeile_an(static_cast<int16_t>(spalten & 0xFF));
         zeile_an(static_cast<int16_t>((spalten >> 8) & 0xFF));
     }
+}
+
+// The printer failed during the hardcopy: what it took so far ends there, without a form feed.
+void abbrechen() {
+    printer::end_job();
+    pr_message("Druck abgebrochen");
 }
 
 void sende_kopf() {
@@ -130,15 +200,17 @@ void printmetafile(int x1, int y1, int x2, int y2, int xbit, int ybit, int inver
         pr_message("Drucker nicht einsatzbereit");
         return;
     }
+    // One printout at a time: the hardcopy's bytes would land in the middle of the pending one.
+    if (SPOOL_ST != 0) {
+        pr_message("Drucker ist beschäftigt"_cp);
+        return;
+    }
+    hc_abbruch = false;
     sende_fkt(trb::zchn10);
     if (sende_fkt(trb::grfk_zlabst) > 0) sende(24);
     sende_fkt(trb::grfk_dpi);
     sende_fkt(trb::grfk_pos);
-    if (abgebrochen(printer::status())) {
-        printer::end_job();
-        pr_message("Druck abgebrochen");
-        return;
-    }
+    if (hc_abbruch || abgebrochen(printer::status())) return abbrechen();
 
     // Printer columns: the width times xbit tenths, truncated; at most what a band holds.
     const double breite = static_cast<double>(x2 - x1) * xbit / 10.0;
@@ -178,13 +250,10 @@ void printmetafile(int x1, int y1, int x2, int y2, int xbit, int ybit, int inver
                 xacc += xbit;
             }
         }
-        if (abgebrochen(printer::status())) {
-            printer::end_job();
-            pr_message("Druck abgebrochen");
-            return;
-        }
+        if (hc_abbruch || abgebrochen(printer::status())) return abbrechen();
         if (++line == 3) {
             prtln();
+            if (hc_abbruch) return abbrechen();
             pl.bytes.fill(0);
             line = 0;
         }
@@ -194,11 +263,13 @@ void printmetafile(int x1, int y1, int x2, int y2, int xbit, int ybit, int inver
         ystart = static_cast<int16_t>(std::clamp(y0, -32768, 32767));
         if (y0 > y2) {
             if (line != 0) prtln();
+            if (hc_abbruch) return abbrechen();
             break;
         }
     }
     sende(13);
     sende(12);
+    if (hc_abbruch) return abbrechen();
     drck_job_ende();
 }
 

@@ -220,6 +220,9 @@ int load_anf_treiber() {
     cnf[conf_lgth - 1] = 0;
     // Only the base name counts: the driver always lies in the current folder.
     const std::string base = base_name(cnf.data());
+    // The name read stays the active driver's name even when its file cannot be loaded, so that
+    // saving in the editor writes that driver and "druck.cnf" keeps naming it.
+    set_text(treiber_file, base.c_str());
     trb_daten d;
     const int r = base.empty() ? 0 : read_trb_file((base + ext4).c_str(), d);
     if (r == 0) {
@@ -230,7 +233,6 @@ int load_anf_treiber() {
         pr_message("Fehler beim Laden der Daten"_cp);
         return 0;
     }
-    set_text(treiber_file, base.c_str());
     apply_trb(d);
     const std::array<int*, anz_zln_bytes> page_vars = {&laenge_endl, &maxdrckzl_endl,
                                                        &laenge_einzel, &maxdrckzl_einzel};

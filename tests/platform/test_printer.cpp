@@ -132,12 +132,54 @@ TEST_F(PrinterTest, CommandGetsEachPrintoutWithoutAShell) {
     send("first\f");
     EXPECT_FALSE(std::filesystem::exists(out));  // nothing runs before the printout ends
     printer::end_job();
+    printer::wait_jobs();
     EXPECT_EQ(ktest::read_text(out), "first\f");
     send("second");
     printer::end_job();
+    printer::wait_jobs();
     EXPECT_EQ(ktest::read_text(out), "second");  // a run of its own
     printer::end_job();                          // nothing collected: no run
+    printer::wait_jobs();
     EXPECT_EQ(ktest::read_text(out), "second");
+    const auto results = printer::finished_jobs();
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) EXPECT_TRUE(r.ok && r.where.empty());
+}
+
+// The command runs in the background: the program goes on while the command has not read the
+// printout (more than a pipe holds) or ended. One that ends with an error leaves the printout
+// as raw bytes in DRUCK.
+TEST_F(PrinterTest, ACommandRunsInTheBackgroundAndAFailedOneKeepsTheBytes) {
+    const auto skript = dir / "langsam.sh";
+    // Reads nothing until the test lets it go; gives up after a while, so that a program that
+    // waits for it is seen to have waited.
+    ktest::write_file(skript,
+                      "#!/bin/sh\nn=0\nwhile [ ! -e \"$1\" ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                      "touch \"$2\"\nexit 3\n");
+    std::filesystem::permissions(skript, std::filesystem::perms::owner_all);
+    std::string why;
+    const auto los = dir / "los", ende = dir / "ende";
+    ASSERT_TRUE(printer::set_target("command:" + skript.string() + " " + los.string() + " " + ende.string(), why));
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_EQ(printer::status(), 0x90);
+    const std::string daten(100000, 'x');
+    send(daten);
+    printer::end_job();
+    EXPECT_FALSE(std::filesystem::exists(ende));  // back before the command ended
+    EXPECT_TRUE(printer::jobs_pending());
+    ktest::write_file(los, "");
+    printer::wait_jobs();
+    std::filesystem::current_path(old_cwd);
+    EXPECT_TRUE(std::filesystem::exists(ende));
+    EXPECT_TRUE(printer::jobs_pending());  // its result is not collected yet
+    const auto results = printer::finished_jobs();
+    EXPECT_FALSE(printer::jobs_pending());
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].ok);
+    ASSERT_FALSE(results[0].where.empty());
+    EXPECT_EQ(std::filesystem::path(results[0].where).parent_path(), "DRUCK");
+    EXPECT_EQ(ktest::read_text(dir / results[0].where), daten);
 }
 
 // Each printout becomes one PDF in the folder, named by date, time and a running number; text
@@ -171,9 +213,14 @@ TEST_F(PrinterTest, PdfTargetRendersEachPrintout) {
 // a printout that cannot be delivered keeps its bytes as a raw file.
 TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     std::string why;
+    // A file in the folder's place, a name too long for the system, a folder in a missing one.
     ktest::write_file(dir / "DRUCK", "a file, no folder");
-    ASSERT_TRUE(printer::set_target("pdf:" + (dir / "DRUCK").string(), why));
-    EXPECT_EQ(printer::status(), 0x08);
+    for (const auto& folder : {dir / "DRUCK", dir / std::string(300, 'X'), dir / "FEHLT" / "DRUCK"}) {
+        ASSERT_TRUE(printer::set_target("pdf:" + folder.string(), why));
+        EXPECT_EQ(printer::status(), 0x08) << folder;
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::is_directory(folder, ec)) << folder;
+    }
 
     // A printing service that refuses every job: its lp ends with an error.
     const auto bin = dir / "bin";
@@ -196,6 +243,24 @@ TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     ASSERT_FALSE(r.where.empty());
     EXPECT_EQ(std::filesystem::path(r.where).extension(), ".prn");
     EXPECT_EQ(ktest::read_text(dir / "work" / r.where), "Brief\r\n\f");
+
+    // A folder that is gone when the printout ends: its bytes are kept in the working folder's
+    // DRUCK.
+    const auto weg = dir / "WEG";
+    std::filesystem::create_directory(weg);
+    ASSERT_TRUE(printer::set_target("pdf:" + weg.string(), why));
+    EXPECT_EQ(printer::status(), 0x90);
+    send("Liste\r\n\f");
+    std::filesystem::remove(weg);
+    ktest::write_file(weg, "a file now");
+    std::filesystem::current_path(dir / "work");
+    printer::end_job();
+    std::filesystem::current_path(old_cwd);
+    const auto k = printer::last_job();
+    EXPECT_FALSE(k.ok);
+    ASSERT_FALSE(k.where.empty());
+    EXPECT_EQ(std::filesystem::path(k.where).parent_path(), "DRUCK");
+    EXPECT_EQ(ktest::read_text(dir / "work" / k.where), "Liste\r\n\f");
 }
 
 }  // namespace

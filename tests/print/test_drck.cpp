@@ -327,6 +327,29 @@ TEST_F(DrckTest, TheMessageLineSaysWhereARenderedPrintoutWent) {
     printer::set_simulated(true);
 }
 
+// A command that fails with a printout says so when its result comes back, on a later tick.
+TEST_F(DrckTest, AFailedCommandSaysWhereItsBytesWereKept) {
+    printer::set_simulated(false);
+    std::string why;
+    ASSERT_TRUE(printer::set_target("command:false", why)) << why;
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(tmp.path());
+    const Bytes want = druck_starten(100);
+    newfunc_1c();
+    EXPECT_EQ(SPOOL_ST, 0);
+    EXPECT_FALSE(sender_idle());  // the command's result is still to come
+    printer::wait_jobs();
+    newfunc_1c();
+    std::filesystem::current_path(old_cwd);
+    EXPECT_EQ(mldg_zeile().find("Druck abgebrochen, Daten in DRUCK\\"), 1u) << mldg_zeile();
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : std::filesystem::directory_iterator(tmp / "DRUCK")) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].extension(), ".prn");
+    EXPECT_EQ(ktest::read_bytes(kept[0]), want);
+    printer::set_simulated(true);
+}
+
 // ---- the lineup printout -----------------------------------------------------------------
 
 template <size_t N>

@@ -262,16 +262,17 @@ TEST_F(Driver, BadDriverFilesGetTheirMessageAndChangeNothing) {
         std::string prn;        // written as X.PRN unless empty
         bool folder;            // X.PRN is a folder
         const char* says;
+        const char* file;       // the active driver's name afterwards: the one read, if any
     };
     const std::string good = compiled("NADEL9");
     const std::vector<Case> cases = {
-        {"no druck.cnf", "", good, false, "DRUCK.CNF, Datei nicht gefunden"},
-        {"druck.cnf too short", "X", good, false, "Fehler beim Laden der Daten"},
-        {"driver missing", cnf("X"), "", false, "Druckertreiber nicht gefunden"},
-        {"driver is a folder", cnf("X"), "", true, "Druckertreiber nicht gefunden"},
-        {"empty name", std::string(9, '\0'), good, false, "Druckertreiber nicht gefunden"},
-        {"driver too short", cnf("X"), good.substr(0, 508), false, "Fehler beim Laden der Daten"},
-        {"empty driver", cnf("X"), std::string(), false, "Druckertreiber nicht gefunden"},
+        {"no druck.cnf", "", good, false, "DRUCK.CNF, Datei nicht gefunden", "IBM"},
+        {"druck.cnf too short", "X", good, false, "Fehler beim Laden der Daten", "IBM"},
+        {"driver missing", cnf("X"), "", false, "Druckertreiber nicht gefunden", "X"},
+        {"driver is a folder", cnf("X"), "", true, "Druckertreiber nicht gefunden", "X"},
+        {"empty name", std::string(9, '\0'), good, false, "Druckertreiber nicht gefunden", ""},
+        {"driver too short", cnf("X"), good.substr(0, 508), false, "Fehler beim Laden der Daten", "X"},
+        {"empty driver", cnf("X"), std::string(), false, "Druckertreiber nicht gefunden", "X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,7 +290,7 @@ TEST_F(Driver, BadDriverFilesGetTheirMessageAndChangeNothing) {
         EXPECT_EQ(drck_st_zchn[5], 42);
         EXPECT_EQ(drck_st_zchn[0], 0);
         EXPECT_EQ(drucker_typ, 0);
-        EXPECT_STREQ(treiber_file.data(), "IBM");
+        EXPECT_STREQ(treiber_file.data(), c.file);
         EXPECT_EQ(treiber_bs_name[0], 0);
         EXPECT_EQ(laenge_endl, 72);
     }

@@ -1,6 +1,7 @@
 // Graphics hardcopy: the bytes of a small screen rectangle for each printer type, the line headers, the pattern dots and the printer faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -9,8 +10,10 @@
 #include "platform/backend.h"
 #include "platform/bios.h"
 #include "platform/graphics.h"
+#include "platform/headless/screen_text.h"
 #include "platform/printer.h"
 #include "platform/timer.h"
+#include "print/auf_drck.h"
 #include "print/auf_graf.h"
 #include "print/auf_trb.h"
 #include "shell/auf_bdos.h"
@@ -33,9 +36,18 @@ void add(Bytes& v, std::initializer_list<int> b) {
     for (int x : b) v.push_back(static_cast<uint8_t>(x));
 }
 
+// The test backend, with a printer that is ready again after a number of the program's waits.
+struct Feed : ktest::KeyFeed {
+    int bereit_nach = -1;
+    void wait_ms(int ms) override {
+        KeyFeed::wait_ms(ms);
+        if (bereit_nach > 0 && --bereit_nach == 0) printer::set_state(printer::State::ready);
+    }
+};
+
 class GrafTest : public ::testing::Test {
 protected:
-    ktest::KeyFeed feed;
+    Feed feed;
     ktest::TempDir tmp;
     int16_t alt_typ = 0;
 
@@ -53,6 +65,8 @@ protected:
         printer::set_capture_file((tmp / "lpt.out").string());
     }
     void TearDown() override {
+        SPOOL_ST = 0;
+        printer::record_offered(false);
         drucker_typ = alt_typ;
         printer::set_capture_file("");
         printer::set_state(printer::State::ready);
@@ -171,24 +185,72 @@ TEST_F(GrafTest, PrinterFaults) {
     EXPECT_TRUE(gedruckt().empty());
     EXPECT_TRUE(feed.said("Drucker nicht einsatzbereit"));
 
-    // Failing after the set-up: the hardcopy stops, without a form feed.
-    feed.messages.clear();
     printer::set_state(printer::State::ready);
-    printer::set_state_after(static_cast<long>(setup.size()) + 20, printer::State::offline);
     printmetafile(0, 0, 100, 100, 15, 10, 0);
-    const Bytes out = gedruckt();
-    EXPECT_TRUE(feed.said("Druck abgebrochen"));
-    ASSERT_FALSE(out.empty());
-    EXPECT_NE(out.back(), 12);
+    const Bytes ganz = gedruckt();
 
-    // Out of paper is no fault for the hardcopy: it goes on to its end.
-    feed.messages.clear();
-    printer::set_capture_file((tmp / "lpt.out").string());
-    printer::set_state(printer::State::ready);
-    printer::set_state_after(static_cast<long>(setup.size()), printer::State::paperout);
+    // Every byte's status counts. A printer that fails stops the hardcopy at the byte it
+    // refused, without a form feed; a busy one and one out of paper get that byte again until
+    // they take it or their time is up.
+    using S = printer::State;
+    const long mitte = static_cast<long>(setup.size()) + 20;
+    struct Case {
+        const char* what;
+        long nach;         // bytes taken before the printer changes
+        S state;
+        int bereit_nach;   // waits until it is ready again (-1: never)
+        bool vollstaendig;
+        std::vector<const char*> says;
+    };
+    const std::vector<Case> cases = {
+        {"off-line", mitte, S::offline, -1, false, {"Druck abgebrochen"}},
+        {"I/O error", mitte, S::error, -1, false, {"Druck abgebrochen"}},
+        {"busy from the start", 0, S::busy, -1, false, {"Druck abgebrochen"}},
+        {"busy for good", mitte, S::busy, -1, false, {"Druck abgebrochen"}},
+        {"busy for a while", mitte, S::busy, 10, true, {}},
+        {"paper out for good", mitte, S::paperout, -1, false, {"Drucker hat kein Papier mehr", "Druck abgebrochen"}},
+        {"new paper", mitte, S::paperout, 10, true, {"Drucker hat kein Papier mehr"}},
+        // Out of paper at a status read is no fault of its own: the next byte waits for paper.
+        {"paper out after the set-up", static_cast<long>(setup.size()), S::paperout, 10, true,
+         {"Drucker hat kein Papier mehr"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        feed.messages.clear();
+        feed.bereit_nach = c.bereit_nach;
+        printer::set_capture_file((tmp / "lpt.out").string());
+        printer::record_offered(true);
+        printer::set_state(printer::State::ready);
+        printer::set_state_after(c.nach, c.state);
+        printmetafile(0, 0, 100, 100, 15, 10, 0);
+        const Bytes out = gedruckt();
+        const Bytes& angeboten = printer::offered();
+        for (const char* m : c.says) EXPECT_TRUE(feed.said(m)) << m;
+        if (c.vollstaendig) {
+            EXPECT_EQ(out, ganz);
+            EXPECT_FALSE(feed.said("Druck abgebrochen"));
+            continue;
+        }
+        ASSERT_EQ(out.size(), static_cast<size_t>(c.nach));
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), ganz.begin()));
+        // After the fault only the refused byte was offered, again while the printer waited.
+        ASSERT_GT(angeboten.size(), out.size());
+        const uint8_t verweigert = ganz[out.size()];
+        EXPECT_TRUE(std::all_of(angeboten.begin() + static_cast<long>(out.size()), angeboten.end(),
+                                [&](uint8_t x) { return x == verweigert; }));
+        EXPECT_EQ(headless::screen_lines16()[29], "") << "the message line is given back";
+    }
+}
+
+// One printout at a time: while the background sender is sending, a hardcopy is refused.
+TEST_F(GrafTest, AHardcopyWhileAPrintoutIsSentIsRefused) {
+    drucker_typ = 2;
+    fkt(trb::grfk_daten, {27, '*', 39});
+    printer::record_offered(true);
+    SPOOL_ST = 1;
     printmetafile(100, 50, 104, 57, 15, 10, 0);
-    EXPECT_TRUE(feed.messages.empty());
-    EXPECT_EQ(gedruckt(), setup);  // the paper-out printer takes no more bytes
+    EXPECT_TRUE(printer::offered().empty());
+    EXPECT_TRUE(feed.said("Drucker ist beschäftigt"));
 }
 
 }  // namespace

@@ -106,6 +106,19 @@ TEST(Drivers, StartUpTellsAMissingDriverAndGoesOn) {
         EXPECT_FALSE(std::filesystem::exists(d / "NADEL24.PRN"));
         EXPECT_EQ(r.screen[0].find("Druckertreiber"), std::string::npos);
     }
+
+    // The driver named stays the active one: editing and saving writes that driver, and
+    // "druck.cnf" keeps its name.
+    TempDir d;
+    ktest::write_file(d / "DRUCK.CNF", cnf("FEHLT"));
+    ktest::write_file(d / "IBM.PRN", built("NADEL9.PRN"));
+    auto r = run_headless(d.path(), " r<F6><F3>a<F3>");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(bytes(d / "IBM.PRN"), built("NADEL9.PRN"));
+    EXPECT_EQ(bytes(d / "DRUCK.CNF"), cnf("FEHLT"));
+    const std::string prn = bytes(d / "FEHLT.PRN");
+    ASSERT_EQ(prn.size(), 509u);
+    EXPECT_EQ(prn.substr(507, 2), std::string("\x01\0", 2));
 }
 
 }  // namespace

@@ -26,13 +26,14 @@ std::vector<std::string> lines(const TempDir& d, const std::string& name) { retu
 struct Druck {
     int status;
     std::string out;
+    int bells;
 };
 
 Druck drucken(const TempDir& d, const std::string& script, std::vector<std::string> args = {}) {
     args.insert(args.end(), {"--printer-out", (d / "lpt.out").string()});
     auto r = run_headless(d.path(), script, args);
     EXPECT_EQ(r.status, 0) << r.err;
-    return {r.status, ktest::read_text(d / "lpt.out")};
+    return {r.status, ktest::read_text(d / "lpt.out"), ktest::bells(r.log)};
 }
 
 // The printout of the lineup entered above, printed on continuous paper.
@@ -99,6 +100,30 @@ TEST(Printing, ASecondPrintoutWhileSendingIsRefusedAndTheExitQuestionWarns) {
         else EXPECT_EQ(warnung[zl], frage[zl]) << zl;
     }
     EXPECT_EQ(p.out, referenz_druck());  // exactly one printout, sent while the user went on
+}
+
+// A hardcopy asked for while the lineup is still being sent is refused, as a second printout
+// is, and leaves the lineup's printout whole.
+TEST(Printing, AHardcopyWhileSendingIsRefused) {
+    TempDir d;
+    make_season(d);
+    const Druck p = drucken(d, neue_aufstellung + "d<F3><key 16>" + T(d, "hc.txt"));
+    EXPECT_NE(lines(d, "hc.txt")[29].find("Drucker ist beschäftigt"), std::string::npos) << lines(d, "hc.txt")[29];
+    EXPECT_EQ(p.out, referenz_druck());
+}
+
+// A hardcopy to a printer that is busy and stays so ends with its message (and its bell) and
+// no form feed; one that is busy only for a while gets the whole hardcopy.
+TEST(Printing, HardcopyToABusyPrinter) {
+    TempDir d;
+    const Druck immer = drucken(d, "<Esc><printer busy><key 16>");
+    EXPECT_TRUE(immer.out.empty());
+    EXPECT_EQ(immer.bells, 1);
+
+    const Druck ganz = drucken(d, "<Esc><key 16>");
+    const Druck kurz = drucken(d, "<Esc><printer busy><key 16><wait 3000><printer ready>");
+    EXPECT_EQ(kurz.bells, 0);
+    EXPECT_EQ(kurz.out, ganz.out);
 }
 
 TEST(Printing, PaperOutInTheMiddleResumesWithTheRefusedByte) {
