@@ -1,6 +1,7 @@
 // The parallel port: status and bytes to a file, a printer device, a program run per printout, or the simulated printer.
 #include "platform/printer.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -269,24 +271,47 @@ bool run_command(const std::vector<std::string>& args, const std::string& data, 
     return false;
 }
 
-// Runs a program without a shell, its input and output empty (its errors go to ours); true when
-// it ran and ended with 0.
-bool run_program(const std::vector<std::string>& args) {
+// Runs a program without a shell, its input empty, its output read into out (its errors go to
+// ours); true when it ran and ended with 0.
+bool run_program(const std::vector<std::string>& args, std::string& out) {
+    int pipefd[2];
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) return false;
+    Fd rd, wr;
+    rd.reset(pipefd[0]);
+    wr.reset(pipefd[1]);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);  // "request id is …"
+    posix_spawn_file_actions_adddup2(&fa, wr.get(), 1);  // "request id is …"
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    wr.reset();
     if (rc != 0) return false;
+    std::array<char, 512> buf{};
+    for (;;) {
+        const ssize_t n = ::read(rd.get(), buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (out.size() < 4096) out.append(buf.data(), static_cast<size_t>(n));
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The request id in lp's answer "request id is QUEUE-17 (1 file(s))", or "".
+std::string request_id(const std::string& answer) {
+    constexpr std::string_view lead = "request id is ";
+    const size_t at = answer.find(lead);
+    if (at == std::string::npos) return "";
+    const size_t from = at + lead.size();
+    const size_t end = answer.find_first_of(" \t\r\n", from);
+    return answer.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
 // Writes a new file; one that could not be written whole is removed again.
@@ -419,17 +444,25 @@ JobResult deliver(const Port& p, const std::string& data) {
         std::vector<std::string> args{"lp"};
         if (!p.queue.empty()) args.insert(args.end(), {"-d", p.queue});
         args.insert(args.end(), {"-t", "KORVANT", "--", tmp});
-        ok = run_program(args);
-        if (ok) r.where = p.queue.empty() ? std::string("cups:") : "cups:" + p.queue;
-        else why = "the printing service refused the printout" + (p.queue.empty() ? "" : " for " + p.queue);
+        std::string answer;
+        ok = run_program(args, answer);
+        if (ok) {
+            r.where = p.queue.empty() ? std::string("cups:") : "cups:" + p.queue;
+            r.request = request_id(answer);
+        } else {
+            why = "the printing service refused the printout" + (p.queue.empty() ? "" : " for " + p.queue);
+            // The rendered pages stay in the folder, to be printed from there.
+            if (::rename(tmp.c_str(), (base + ".pdf").c_str()) == 0) r.where = base + ".pdf";
+        }
     }
     ::unlink(tmp.c_str());
     r.ok = ok;
     if (!ok) {
         // The bytes are never lost.
-        r.where = keep_raw(dir, data);
+        (r.where.empty() ? r.where : r.raw) = keep_raw(dir, data);
         std::cerr << "korvant: printout: " << why
-                  << (r.where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + r.where) << '\n';
+                  << (r.where.empty() ? ", and its bytes could not be kept" : ", kept in " + r.where)
+                  << (r.raw.empty() ? "" : " and " + r.raw) << '\n';
     }
     return r;
 }

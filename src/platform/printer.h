@@ -37,11 +37,15 @@ const std::vector<uint8_t>& offered();
 
 int status();                 // int 17h, function 2
 int print_char(uint8_t ch);   // int 17h, function 0: returns the status after the byte
-// Where a rendered printout went (a PDF file or "cups:QUEUE"), or, when it could not be
-// rendered or was refused, the raw file its bytes were kept in (ok false).
+// Where a rendered printout went (a PDF file, or "cups:QUEUE" with the printing service's
+// request id, such as "Buero-17"), or, when it could not be rendered or was refused, the file
+// it was kept in (ok false): the rendered PDF the printing service refused (with the raw bytes
+// beside it in raw), else the raw bytes.
 struct JobResult {
     bool ok = true;
     std::string where;
+    std::string request;  // the printing service's request id
+    std::string raw;      // a refused PDF's raw bytes
 };
 
 // The end of a printout: a command target hands the bytes collected to its program, a file

@@ -142,6 +142,15 @@ void job_mldg(const printer::JobResult& r) {
     std::replace(ort.begin(), ort.end(), '/', '\\');
     std::string text = (r.ok ? "Ausdruck: "_cp : "Druck abgebrochen, Daten in "_cp) + ort;
     if (!r.ok && ort.empty()) text = "Druck abgebrochen"_cp;
+    if (!r.ok && !r.raw.empty()) text = "Vom Drucksystem abgelehnt, gespeichert in "_cp + ort;
+    // The printing service's request id is the queue's name, '-' and the job's number.
+    if (r.ok && !r.request.empty()) {
+        const size_t minus = r.request.rfind('-');
+        std::string queue, job;
+        cp437::from_utf8(r.request.substr(0, minus == std::string::npos ? r.request.size() : minus), queue);
+        if (minus != std::string::npos) cp437::from_utf8(r.request.substr(minus + 1), job);
+        text = "Ausdruck an "_cp + queue + (job.empty() ? "" : ", Auftrag " + job);
+    }
     // A long path keeps its end, the file's own name.
     if (text.size() > static_cast<size_t>(mldg_zellen)) text = "..." + text.substr(text.size() - mldg_zellen + 3);
     zeige_mldg(text.c_str());

@@ -241,8 +241,9 @@ TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     const auto r = printer::last_job();
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.where.empty());
-    EXPECT_EQ(std::filesystem::path(r.where).extension(), ".prn");
-    EXPECT_EQ(ktest::read_text(dir / "work" / r.where), "Brief\r\n\f");
+    EXPECT_EQ(std::filesystem::path(r.where).extension(), ".pdf");
+    EXPECT_EQ(ktest::read_text(dir / "work" / r.where).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(ktest::read_text(dir / "work" / r.raw), "Brief\r\n\f");
 
     // A folder that is gone when the printout ends: its bytes are kept in the working folder's
     // DRUCK.

@@ -327,6 +327,54 @@ TEST_F(DrckTest, TheMessageLineSaysWhereARenderedPrintoutWent) {
     printer::set_simulated(true);
 }
 
+// A printout to the printing service names its queue and job number from lp's answer; one it
+// refuses stays in the print folder as its PDF, beside the raw bytes, and the message says so.
+TEST_F(DrckTest, TheMessageLineSaysWhatThePrintingServiceDid) {
+    printer::set_simulated(false);
+    struct Case {
+        const char* lp;    // the body of the fake lp
+        const char* want;  // the message line from column 1
+        bool kept;         // a PDF and a .prn in DRUCK
+    };
+    const Case cases[] = {
+        {"echo 'request id is Buero-17 (1 file(s))'", "Ausdruck an Buero, Auftrag 17", false},
+        {"echo 'lp: The printer or class does not exist.' >&2; exit 1", "Vom Drucksystem abgelehnt, gespeichert in DRUCK\\", true},
+    };
+    const auto bin = tmp / "bin";
+    std::filesystem::create_directory(bin);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(tmp.path());
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(tmp / "DRUCK");
+        ktest::write_file(bin / "lp", std::string("#!/bin/sh\n") + c.lp + "\n");
+        std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+        std::string why;
+        ASSERT_TRUE(printer::set_target("cups:Buero", why)) << why;
+        spool_ptr1 = 0;
+        for (char ch : std::string("Probe\r\n\f")) spool_put(static_cast<uint8_t>(ch));
+        spool_start();
+        newfunc_1c();
+        EXPECT_EQ(SPOOL_ST, 0);
+        EXPECT_EQ(mldg_zeile().find(c.want), 1u) << mldg_zeile();
+        std::vector<std::string> kept;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(tmp / "DRUCK", ec)) kept.push_back(e.path().extension().string());
+        std::sort(kept.begin(), kept.end());
+        const std::vector<std::string> want_kept = c.kept ? std::vector<std::string>{".pdf", ".prn"} : std::vector<std::string>{};
+        EXPECT_EQ(kept, want_kept) << c.lp;
+        if (c.kept) {
+            const std::string pdf = printer::last_job().where;
+            EXPECT_EQ(ktest::read_text(pdf).rfind("%PDF-", 0), 0u) << pdf;
+            EXPECT_NE(mldg_zeile().find(std::filesystem::path(pdf).filename().string()), std::string::npos) << mldg_zeile();
+        }
+    }
+    std::filesystem::current_path(old_cwd);
+    ::setenv("PATH", old_path.c_str(), 1);
+    printer::set_simulated(true);
+}
+
 // A command that fails with a printout says so when its result comes back, on a later tick.
 TEST_F(DrckTest, AFailedCommandSaysWhereItsBytesWereKept) {
     printer::set_simulated(false);

@@ -263,7 +263,7 @@ TEST(Pdf, PrintoutThroughThePrintingService) {
 
     EXPECT_FALSE(refused.ok);
     ASSERT_FALSE(refused.where.empty());
-    EXPECT_EQ(ktest::read_text(d / refused.where), "Brief\r\n\f");
+    EXPECT_EQ(ktest::read_text(d / refused.raw), "Brief\r\n\f");
 }
 
 }  // namespace
