@@ -78,8 +78,9 @@ void use_compose_cache() {
     ::setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
-// KORVANT_TRACE=FILE: the moments of the first presented frame, of each key the host delivers
-// and of the program's end, in microseconds since the epoch (for the benchmark and the smoke test).
+// KORVANT_TRACE=FILE: the moments of the first presented frame, of each key the host delivers,
+// of each change of the window's size and the frame presented after it, and of the program's
+// end, in microseconds since the epoch (for the benchmark and the smoke test).
 FILE* trace_file() {
     static FILE* f = [] {
         const char* path = std::getenv("KORVANT_TRACE");
@@ -121,6 +122,7 @@ struct SdlBackend::Impl {
     uint64_t shown_serial = ~0ull;
     bool force_present = true;
     bool first_frame = true;
+    bool resized = false;  // the window changed size and has not been presented since
     bool shown_pointer = false;
     int shown_px = -1, shown_py = -1;
     // scale = N in the settings: the picture only ever at a whole factor.
@@ -183,6 +185,10 @@ struct SdlBackend::Impl {
         if (first_frame) {
             first_frame = false;
             trace("frame");
+        }
+        if (resized && whole) {
+            resized = false;
+            trace("redraw");
         }
         if (present_hook) present_hook();
         return true;
@@ -340,6 +346,10 @@ struct SdlBackend::Impl {
                 // SDL follows this with SDL_QUIT for the only window; that one is answered.
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 force_present = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    resized = true;
+                    trace("resize");
+                }
             }
             break;
         case SDL_KEYDOWN: key_down(e.key, self); break;
