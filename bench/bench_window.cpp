@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "platform/sdl/sdl_present.h"
 
 extern char** environ;
 
@@ -266,6 +268,49 @@ Run one_run(const fs::path& korvant, const fs::path& work, bool idle, const User
     return r;
 }
 
+// The window resized by the user as the desktop delivers it: the size change reaching the
+// program to the frame presented at the new size (smooth, no scale set), best of each size.
+struct Resize {
+    double event_to_frame_ms = 1e9, command_to_frame_ms = 1e9;
+    bool ok = false;
+};
+Resize resize_run(const fs::path& korvant, const fs::path& work, const User& as) {
+    Resize r;
+    const fs::path trace = work / "trace";
+    fs::remove(trace);
+    std::ofstream(work / "korvant.cfg") << "# no scale: the picture fills the window\n";
+    std::vector<std::string> env = user_env(as, work);
+    env.push_back("KORVANT_TRACE=" + trace.string());
+    const pid_t pid = spawn({korvant.string()}, env, work, as);
+    if (pid < 0) return r;
+    const bool started = wait_trace(trace, "frame", 1, pid, 5000);
+    std::ofstream(work / "korvant.cfg") << "scale = 1\n";
+    if (!started) return wait_end(pid, 100), r;
+    keys("space");
+    if (!wait_trace(trace, "key", 1, pid, 5000)) return wait_end(pid, 100), r;
+    size_t n = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const char* size : {"1000 700", "1366 768", "1920 1080", "640 480"}) {
+            const long long t0 = now_us();
+            run_quiet("xdotool search --sync --name '^KORVANT$' windowsize --sync " + std::string(size));
+            if (!wait_trace(trace, "redraw", ++n, pid, 2000)) {
+                // The same size again (or none the server gives): no frame to wait for.
+                n = trace_times(trace, "redraw").size();
+                continue;
+            }
+            const auto rs = trace_times(trace, "resize"), rd = trace_times(trace, "redraw");
+            r.event_to_frame_ms = std::min(r.event_to_frame_ms, static_cast<double>(rd.back() - rs.back()) / 1000.0);
+            r.command_to_frame_ms = std::min(r.command_to_frame_ms, static_cast<double>(rd.back() - t0) / 1000.0);
+            r.ok = true;
+        }
+    keys("e");
+    if (!wait_trace(trace, "key", 2, pid, 5000)) return wait_end(pid, 100), r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    keys("j");
+    wait_end(pid, 5000);
+    return r;
+}
+
 // DOSBox started with an empty prompt that it leaves at once: wall time and peak memory.
 bool dosbox_run(const fs::path& work, const User& as, double& ms, double& mib) {
     std::vector<std::string> env = user_env(as, work);
@@ -344,6 +389,15 @@ KORVANT_BENCH(real_window) {
     std::printf("%-58s %9.1f /s  (target < 20 /s) %s\n", "window: wake-ups a second, idle at the main menu",
                 best.idle_per_s, best.idle_per_s < 20 ? "ok" : "SLOW");
 
+    const Resize rz = resize_run(korvant, work, as);
+    if (rz.ok) {
+        bench::report("window: a size change reaching the program to its frame", rz.event_to_frame_ms, 16.7);
+        std::printf("%-58s %9.3f ms  (for comparison: xdotool's own start included)\n",
+                    "window: the resize command to the frame at the new size", rz.command_to_frame_ms);
+    } else {
+        std::printf("%-58s FAILED: no frame after a resize\n", "window: a size change reaching the program to its frame");
+    }
+
     if (!on_path("dosbox")) {
         std::printf("%-58s %9.3f ms  skipped DOSBox: not installed\n", "window: whole start and exit", best.whole_ms);
     } else {
@@ -377,4 +431,33 @@ KORVANT_BENCH(real_window) {
         std::printf("%-58s %9.3f ms  (for comparison)\n", "korvant-headless: the whole process, exec to end", best_ms);
     }
     fs::remove_all(work, ec);
+}
+
+// One frame presented into the window's surface at the sizes of common screens: at a whole
+// factor, and smoothly at the largest 4:3 size (full screen at 1366 x 768 and 1920 x 1080).
+KORVANT_BENCH(window_present) {
+    (void)folder;
+    std::vector<uint8_t> fb(static_cast<size_t>(sdl::pic_w * sdl::pic_h));
+    for (size_t i = 0; i < fb.size(); ++i) fb[i] = static_cast<uint8_t>((i * 7 + i / 640) % 16);
+    std::array<uint32_t, 16> colours{};
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<uint32_t>(i * 0x111111u);
+    struct Size {
+        int w, h;
+        bool whole_only;
+        const char* what;
+    };
+    for (const Size s : {Size{640, 480, true, "640 x 480, whole"}, Size{1280, 960, true, "1280 x 960, whole"},
+                         Size{1366, 768, false, "1366 x 768 full screen, smooth"},
+                         Size{1920, 1080, false, "1920 x 1080 full screen, smooth"},
+                         Size{1000, 700, false, "a window of 1000 x 700, smooth"}}) {
+        std::vector<uint32_t> surf(static_cast<size_t>(s.w) * s.h);
+        constexpr int frames = 50;
+        const long long t0 = now_us();
+        for (int i = 0; i < frames; ++i)
+            sdl::present_scaled(fb, colours, sdl::Pointer{true, i, i, 0, ~0u}, reinterpret_cast<uint8_t*>(surf.data()),
+                                s.w, s.h, s.w * 4, i == 0, 0, s.whole_only);
+        const double ms = static_cast<double>(now_us() - t0) / 1000.0 / frames;
+        const std::string what = std::string("window: one frame drawn at ") + s.what;
+        bench::report(what.c_str(), ms, 8);
+    }
 }

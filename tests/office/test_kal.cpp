@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "season/auf_ext3.h"
 #include "season/season_fixture.h"
 #include "shell/window12.h"
@@ -111,7 +111,7 @@ public:
     void wait_key() override {
         if (keys.empty() && !fertig) {
             fertig = true;
-            text = headless::screen_lines8();
+            text = plat::screen_lines8();
             bild.resize(gfx::screen_w * gfx::screen_h);
             for (int y = 0; y < gfx::screen_h; ++y)
                 for (int x = 0; x < gfx::screen_w; ++x)
@@ -236,13 +236,13 @@ TEST_F(Kalender, February2100HasTwentyEightDaysAndEaster2100IsInMarch) {
     m_anf_tag = jahrtag(2100, 1, 1);
     write_m_kal(kal_monat);
     ASSERT_EQ(kal_blaettern(81), 1);
-    auto text = headless::screen_lines8();
+    auto text = plat::screen_lines8();
     // 1 February 2100 is a Monday, so 28 ends week row 3 on Sunday and row 4 stays empty.
     EXPECT_EQ(zellen(text[13], 39, 2), "28");
     EXPECT_EQ(zellen(text[15], 21, 21).find("29"), std::string::npos) << text[15];
     EXPECT_EQ(m_end_tag, 0);
     ASSERT_EQ(kal_blaettern(81), 1);
-    text = headless::screen_lines8();
+    text = plat::screen_lines8();
     EXPECT_EQ(zellen(text[7], 21, 1), "1");
     EXPECT_NE(text[20].find("26. Karfreitag  28. Ostersonntag  29. Ostermontag"), std::string::npos) << text[20];
 }

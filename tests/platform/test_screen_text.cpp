@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Screen {
             }
     }
     std::vector<std::string> lines(const std::vector<uint8_t>& font, int cell_h) const {
-        return headless::screen_lines(headless::Frame(px.data(), px.size()), font, cell_h);
+        return plat::screen_lines(plat::ScreenFrame(px.data(), px.size()), font, cell_h);
     }
 };
 

@@ -13,8 +13,8 @@
 #include "platform/bios.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
-#include "platform/headless/screen_text.h"
 #include "platform/printer.h"
+#include "platform/screen_text.h"
 #include "platform/timer.h"
 #include "print/auf_drck.h"
 #include "print/auf_trb.h"
@@ -79,7 +79,7 @@ protected:
         plat::set_backend(nullptr);
     }
     Bytes gedruckt() { return ktest::read_bytes(tmp / "lpt.out"); }
-    static std::string mldg_zeile() { return headless::screen_lines16()[29]; }
+    static std::string mldg_zeile() { return plat::screen_lines16()[29]; }
     // A printout of n bytes 0, 1, 2, ... handed to the sender.
     static Bytes druck_starten(unsigned n) {
         Bytes want;

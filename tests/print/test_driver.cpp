@@ -13,7 +13,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "print/auf_ext6.h"
 #include "print/auf_trb.h"
 #include "shell/auf_bdos.h"
@@ -59,7 +59,7 @@ struct PeekFeed : ktest::KeyFeed {
     size_t peek_at = static_cast<size_t>(-1);
     std::vector<std::string> seen;
     void wait_key() override {
-        if (keys.size() == peek_at) seen = headless::screen_lines16();
+        if (keys.size() == peek_at) seen = plat::screen_lines16();
         KeyFeed::wait_key();
     }
 };

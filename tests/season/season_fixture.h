@@ -12,7 +12,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "season/auf_disk.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_in2.h"
@@ -82,7 +82,7 @@ protected:
         auto b = ktest::read_bytes(tmp / name);
         return std::string(b.begin(), b.end());
     }
-    std::vector<std::string> screen() const { return headless::screen_lines16(); }
+    std::vector<std::string> screen() const { return plat::screen_lines16(); }
 
     // Three players, two lineups: the season most tests start from.
     void load_sample() {

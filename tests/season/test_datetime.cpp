@@ -42,11 +42,11 @@ class PauseFeed : public ktest::KeyFeed {
 public:
     std::vector<std::vector<std::string>> pausen, vor_taste;
     void wait_key() override {
-        vor_taste.push_back(headless::screen_lines16());
+        vor_taste.push_back(plat::screen_lines16());
         KeyFeed::wait_key();
     }
     void wait_ms(int ms) override {
-        pausen.push_back(headless::screen_lines16());
+        pausen.push_back(plat::screen_lines16());
         KeyFeed::wait_ms(ms);
     }
     int gezeigt(size_t zl, const std::string& text) const {
@@ -195,7 +195,7 @@ TEST_F(DatumZeit, DisplayShowsTheNewTimeAndDate) {
     EXPECT_EQ(zellen(vor_esc[7], 56, 2), "29");
     EXPECT_EQ(zellen(vor_esc[8], 56, 2), "2");
     EXPECT_EQ(zellen(vor_esc[9], 56, 4), "2000");
-    const auto ende = headless::screen_lines16();  // the display is closed again
+    const auto ende = plat::screen_lines16();  // the display is closed again
     EXPECT_EQ(ende[3].find("7:03"), std::string::npos);
     EXPECT_LT(std::difftime(std::time(nullptr), host_vorher), 60.0);
 }

@@ -23,7 +23,7 @@ public:
     std::function<void()> on_snap;  // runs at each snapshot as well
     void wait_key() override {
         while (!keys.empty() && keys.front() == snap) {
-            shots.push_back(headless::screen_lines16());
+            shots.push_back(plat::screen_lines16());
             if (on_snap) on_snap();
             keys.pop_front();
         }
@@ -247,7 +247,7 @@ TEST_F(StatsTest, FortyPlayersTurnToASecondPage) {
     EXPECT_EQ(tabelle(zwei), rest);
     EXPECT_NE(zwei[29].find("Seite 2 von 2"), std::string::npos);
     EXPECT_EQ(tabelle(snapfeed.shots[2]), tabelle(eins));
-    EXPECT_EQ(cut(headless::screen_lines16()[29], 0, 79), "");
+    EXPECT_EQ(cut(plat::screen_lines16()[29], 0, 79), "");
 }
 
 TEST_F(StatsTest, IntervalsAndBarValues) {
@@ -416,7 +416,7 @@ TEST_F(StatsTest, BrowserPagesWithoutWrappingAndAsksBeforeEnding) {
     EXPECT_EQ(cut(snapfeed.shots[5][11], 11, 30), "Erstes");
     // Afterwards the current lineup and the season view are empty.
     EXPECT_EQ(aufstlg_inh.splnr[0], splnr_leer);
-    EXPECT_EQ(cut(headless::screen_lines16()[11], 11, 30), "");
+    EXPECT_EQ(cut(plat::screen_lines16()[11], 11, 30), "");
     EXPECT_EQ(open_windows(), 0);
 }
 

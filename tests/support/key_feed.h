@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/bios.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 
 namespace ktest {
 
@@ -24,7 +24,7 @@ public:
         bios::kbd_put(keys.front());
         keys.pop_front();
     }
-    void wait_ms(int) override { messages.push_back(headless::screen_lines16()[29]); }
+    void wait_ms(int) override { messages.push_back(plat::screen_lines16()[29]); }
     void bell() override { ++bells; }
     void on_exit(int) override {}
     bool said(const std::string& utf8) const {

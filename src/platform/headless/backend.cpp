@@ -7,9 +7,9 @@
 #include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/headless/png.h"
-#include "platform/headless/screen_text.h"
 #include "platform/mouse.h"
 #include "platform/printer.h"
+#include "platform/screen_text.h"
 #include "platform/timer.h"
 
 namespace headless {
@@ -99,7 +99,7 @@ void HeadlessBackend::write_screen(TokKind kind, const std::string& path) {
     if (kind == TokKind::shot) {
         ok = write_png(path, gfx::framebuffer(), why);
     } else {
-        ok = write_lines(path, kind == TokKind::text ? screen_lines16() : screen_lines8());
+        ok = plat::write_lines(path, kind == TokKind::text ? plat::screen_lines16() : plat::screen_lines8());
         if (!ok) why = "cannot write " + path;
     }
     if (!ok) {

@@ -1,4 +1,6 @@
-// The real window: SDL2 events become PC keys and mouse motion, the framebuffer is presented scaled through the window's own surface, the bell is a tone.
+// The real window: SDL2 events become PC keys and mouse motion, the framebuffer is presented scaled
+// through the window's own surface, the screen's text is copied to and text pasted from the
+// desktop's clipboard, the bell is a tone.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -10,6 +12,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +22,8 @@
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
+#include "platform/paste.h"
+#include "platform/screen_text.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/timer.h"
 
@@ -72,8 +78,9 @@ void use_compose_cache() {
     ::setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
-// KORVANT_TRACE=FILE: the moments of the first presented frame, of each key the host delivers
-// and of the program's end, in microseconds since the epoch (for the benchmark and the smoke test).
+// KORVANT_TRACE=FILE: the moments of the first presented frame, of each key the host delivers,
+// of each change of the window's size and the frame presented after it, and of the program's
+// end, in microseconds since the epoch (for the benchmark and the smoke test).
 FILE* trace_file() {
     static FILE* f = [] {
         const char* path = std::getenv("KORVANT_TRACE");
@@ -115,14 +122,19 @@ struct SdlBackend::Impl {
     uint64_t shown_serial = ~0ull;
     bool force_present = true;
     bool first_frame = true;
+    bool resized = false;  // the window changed size and has not been presented since
     bool shown_pointer = false;
     int shown_px = -1, shown_py = -1;
-    int scale = 1;             // of the picture in the window, as last presented
-    int acc_x = 0, acc_y = 0;  // motion not yet passed on, in 1/(8 * scale) mickeys
+    // scale = N in the settings: the picture only ever at a whole factor.
+    bool whole_only = false;
+    Placement shown_place;  // of the picture in the window, as last presented
+    PointerTrack track;
+    paste::Queue pasted;
     // The last key went down with the left Alt or Ctrl held: its text input is dropped. Taken
     // from the key event itself, as the live modifier state may already have changed.
     bool drop_text = false;
-    // Surfaces of another pixel size than 4 bytes get the picture through this one.
+    // Surfaces of another pixel layout than 8 bits a channel in 4 bytes get the picture
+    // through this one, of the window's size.
     SDL_Surface* staging = nullptr;
 
     ~Impl() {
@@ -155,7 +167,7 @@ struct SdlBackend::Impl {
         shown_px = px;
         shown_py = py;
 
-        SDL_Surface* target = surf->format->BytesPerPixel == 4 ? surf : staging_for(surf);
+        SDL_Surface* target = bytes_per_channel(surf->format) ? surf : staging_for(surf);
         if (!target) return false;
         std::array<uint32_t, 16> colours{};
         for (size_t i = 0; i < colours.size(); ++i) {
@@ -164,34 +176,53 @@ struct SdlBackend::Impl {
         }
         const Pointer ptr{vis, px, py, SDL_MapRGB(target->format, 0, 0, 0), SDL_MapRGB(target->format, 255, 255, 255)};
         const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
-        if (target == surf) {
-            scale = place(surf->w, surf->h).scale;
-            present_scaled(gfx::framebuffer(), colours, ptr, static_cast<uint8_t*>(surf->pixels), surf->w, surf->h,
-                           surf->pitch, whole, colours[0]);
-        } else {
-            present_scaled(gfx::framebuffer(), colours, ptr, static_cast<uint8_t*>(target->pixels), target->w,
-                           target->h, target->pitch, false, 0);
-        }
+        shown_place = place(surf->w, surf->h, whole_only);
+        present_scaled(gfx::framebuffer(), colours, ptr, static_cast<uint8_t*>(target->pixels), target->w, target->h,
+                       target->pitch, whole, SDL_MapRGB(target->format, 0, 0, 0), whole_only);
         if (locked) SDL_UnlockSurface(target);
-        if (target != surf) {
-            const Placement p = place(surf->w, surf->h);
-            scale = p.scale;
-            if (whole) SDL_FillRect(surf, nullptr, SDL_MapRGB(surf->format, 0, 0, 0));
-            SDL_Rect dst{p.x, p.y, W * p.scale, H * p.scale};
-            SDL_BlitScaled(target, nullptr, surf, &dst);
-        }
+        if (target != surf && SDL_BlitSurface(target, nullptr, surf, nullptr) != 0) return false;
         if (SDL_UpdateWindowSurface(window) != 0) return false;
         if (first_frame) {
             first_frame = false;
             trace("frame");
         }
+        if (resized && whole) {
+            resized = false;
+            trace("redraw");
+        }
         if (present_hook) present_hook();
         return true;
     }
 
-    SDL_Surface* staging_for(const SDL_Surface*) {
-        if (!staging) staging = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_XRGB8888);
+    // Whether the picture can be mixed into the surface's pixels directly: 4 bytes, each
+    // colour channel one whole byte.
+    static bool bytes_per_channel(const SDL_PixelFormat* f) {
+        auto byte = [](Uint32 m) { return m == 0xFFu || m == 0xFF00u || m == 0xFF0000u || m == 0xFF000000u; };
+        return f->BytesPerPixel == 4 && byte(f->Rmask) && byte(f->Gmask) && byte(f->Bmask);
+    }
+
+    SDL_Surface* staging_for(const SDL_Surface* surf) {
+        if (staging && (staging->w != surf->w || staging->h != surf->h)) {
+            SDL_FreeSurface(staging);
+            staging = nullptr;
+        }
+        if (!staging) staging = SDL_CreateRGBSurfaceWithFormat(0, surf->w, surf->h, 32, SDL_PIXELFORMAT_XRGB8888);
         return staging;
+    }
+
+    // The screen's text, 30 lines of 80 cells as the harness reads them, to the clipboard.
+    void copy_screen(SdlBackend& self) {
+        if (SDL_SetClipboardText(plat::joined(plat::screen_lines16()).c_str()) != 0) self.bell();
+    }
+
+    // The clipboard's text typed in as the program takes keys; one bell for the characters
+    // that give no key.
+    void paste_clipboard(SdlBackend& self) {
+        if (!SDL_HasClipboardText()) return;
+        const std::unique_ptr<char, decltype(&SDL_free)> text(SDL_GetClipboardText(), SDL_free);
+        if (!text) return;
+        if (pasted.add(text.get()) > 0) self.bell();
+        pasted.feed();
     }
 
     // The bell's sound device, opened on the first bell; without one the bell stays silent.
@@ -214,7 +245,7 @@ struct SdlBackend::Impl {
 
     void put(uint16_t key) { bios::kbd_put(key); }
 
-    void key_down(const SDL_KeyboardEvent& k) {
+    void key_down(const SDL_KeyboardEvent& k, SdlBackend& self) {
         const SDL_Keymod mod = static_cast<SDL_Keymod>(k.keysym.mod);
         const SDL_Scancode sc = k.keysym.scancode;
         const SDL_Keycode sym = k.keysym.sym;
@@ -229,6 +260,15 @@ struct SdlBackend::Impl {
             bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
             SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             force_present = true;
+            return;
+        }
+        // The clipboard's keys never reach the program. The letters by position, as for Alt.
+        if (sym == SDLK_F12 || (ctrl && shift && sc == SDL_SCANCODE_C)) {
+            copy_screen(self);
+            return;
+        }
+        if ((shift && !ctrl && !alt && sym == SDLK_INSERT) || (ctrl && shift && sc == SDL_SCANCODE_V)) {
+            paste_clipboard(self);
             return;
         }
         if (ctrl && (sc == SDL_SCANCODE_C || sym == SDLK_PAUSE || sc == SDL_SCANCODE_CANCEL)) return;
@@ -285,20 +325,13 @@ struct SdlBackend::Impl {
     void text_input(const char* text) {
         if (drop_text) return;  // the key went in as an Alt or Ctrl key
         std::string_view s(text);
-        for (size_t i = 0; i < s.size();) {
-            auto b = cp437::from_unicode(cp437::decode_utf8(s, i));
-            if (b && *b >= 0x20) put(*b);
-        }
+        for (size_t i = 0; i < s.size();)
+            if (const auto b = paste::char_key(cp437::decode_utf8(s, i))) put(*b);
     }
 
-    void motion(int xrel, int yrel) {
-        // Pixels of the window become mickeys at the driver's ratio (mickeys per 8 pixels).
-        const int s = scale;
-        acc_x += xrel * mouse::current_ratio_x();
-        acc_y += yrel * mouse::current_ratio_y();
-        int dx = acc_x / (8 * s), dy = acc_y / (8 * s);
-        acc_x -= dx * 8 * s;
-        acc_y -= dy * 8 * s;
+    void motion(int wx, int wy) {
+        const auto [dx, dy] =
+            motion_mickeys(track, shown_place, wx, wy, mouse::current_ratio_x(), mouse::current_ratio_y());
         if (dx || dy) mouse::host_motion(dx, dy);
     }
 
@@ -313,11 +346,15 @@ struct SdlBackend::Impl {
                 // SDL follows this with SDL_QUIT for the only window; that one is answered.
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 force_present = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    resized = true;
+                    trace("resize");
+                }
             }
             break;
-        case SDL_KEYDOWN: key_down(e.key); break;
+        case SDL_KEYDOWN: key_down(e.key, self); break;
         case SDL_TEXTINPUT: text_input(e.text.text); break;
-        case SDL_MOUSEMOTION: motion(e.motion.xrel, e.motion.yrel); break;
+        case SDL_MOUSEMOTION: motion(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
@@ -328,13 +365,15 @@ struct SdlBackend::Impl {
     }
 
     // Waits up to timeout_ms for host events (no longer: the tick handler has work to do
-    // then), handles all that came, and lets the clock run.
+    // then), handles all that came, passes on pasted keys the queue has room for, and lets
+    // the clock run.
     void pump(int timeout_ms, SdlBackend& self) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, std::max(0, timeout_ms))) {
             handle(e, self);
             while (SDL_PollEvent(&e)) handle(e, self);
         }
+        pasted.feed();
         tick();
     }
 
@@ -376,18 +415,23 @@ std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::
         why = no_display;
         return nullptr;
     }
-    if (scale <= 0) {
-        SDL_Rect usable{0, 0, W, H};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fit_scale(usable.w, usable.h) : 1;
-    }
-    Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // The window opens at a whole factor, by default the largest that fits the desktop; a
+    // factor asked for keeps the picture at whole factors when the window changes size.
+    impl->whole_only = scale > 0;
+    SDL_Rect usable{0, 0, W, H};
+    const int fits = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fit_scale(usable.w, usable.h) : 1;
+    if (scale > fits)
+        std::cerr << "korvant: korvant.cfg: scale " << scale << " does not fit the screen (" << usable.w << " x "
+                  << usable.h << "); using " << fits << '\n';
+    scale = scale <= 0 ? fits : std::min(scale, fits);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     impl->window = SDL_CreateWindow("KORVANT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, flags);
     if (!impl->window || !SDL_GetWindowSurface(impl->window)) {
         why = SDL_GetError();
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(impl->window, W, H);
     trace("window");
-    impl->scale = scale;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     impl->start = SDL_GetTicks64();
@@ -397,6 +441,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::
 void SdlBackend::wait_key() {
     Impl& m = *impl_;
     m.present_if_changed();  // the effect of the last key is on the screen before we block
+    m.pasted.feed();
     while (bios::kbd_count() == 0) {
         m.pump(m.sleep_ms(~0ull), *this);
         m.present_if_changed();

@@ -1,5 +1,5 @@
 // The screen as text: recognising the glyph of the 8 x 16 or 8 x 8 font each cell shows.
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 
 #include <array>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include "platform/bios.h"
 #include "platform/cp437.h"
 
-namespace headless {
+namespace plat {
 namespace {
 
 constexpr int cols = gfx::screen_w / 8;
@@ -49,7 +49,7 @@ private:
 };
 
 // The pixel rows of one cell as glyph bytes: bit set where the pixel has colour ink.
-std::string ink_rows(Frame fb, int cx, int cy, int cell_h, int ink) {
+std::string ink_rows(ScreenFrame fb, int cx, int cy, int cell_h, int ink) {
     std::string rows(static_cast<size_t>(cell_h), '\0');
     for (int y = 0; y < cell_h; ++y) {
         const uint8_t* row = fb.data() + (cy * cell_h + y) * gfx::screen_w + cx * 8;
@@ -64,7 +64,7 @@ std::string ink_rows(Frame fb, int cx, int cy, int cell_h, int ink) {
 void append_code(std::string& out, int code) { cp437::append_utf8(out, cp437::to_unicode[static_cast<size_t>(code)]); }
 
 // The character one cell shows, appended as UTF-8.
-void cell_char(Frame fb, const GlyphIndex& glyphs, int cx, int cy, int cell_h, std::string& out) {
+void cell_char(ScreenFrame fb, const GlyphIndex& glyphs, int cx, int cy, int cell_h, std::string& out) {
     std::array<int, 16> count{};
     for (int y = 0; y < cell_h; ++y) {
         const uint8_t* row = fb.data() + (cy * cell_h + y) * gfx::screen_w + cx * 8;
@@ -120,7 +120,7 @@ void cell_char(Frame fb, const GlyphIndex& glyphs, int cx, int cy, int cell_h, s
 
 }  // namespace
 
-std::vector<std::string> screen_lines(Frame fb, std::span<const uint8_t> font, int cell_h) {
+std::vector<std::string> screen_lines(ScreenFrame fb, std::span<const uint8_t> font, int cell_h) {
     GlyphIndex glyphs(font, cell_h);
     int rows = gfx::screen_h / cell_h;
     std::vector<std::string> lines;
@@ -145,12 +145,18 @@ std::vector<std::string> screen_lines8() {
     return screen_lines(gfx::framebuffer(), std::span<const uint8_t>(f.data(), f.size()), 8);
 }
 
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) (text += l) += '\n';
+    return text;
+}
+
 bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    for (const auto& l : lines) out << l << '\n';
+    out << joined(lines);
     out.flush();
     return static_cast<bool>(out);
 }
 
-}  // namespace headless
+}  // namespace plat
