@@ -10,7 +10,7 @@
 #include "platform/backend.h"
 #include "platform/bios.h"
 #include "platform/graphics.h"
-#include "platform/headless/screen_text.h"
+#include "platform/screen_text.h"
 #include "platform/printer.h"
 #include "platform/timer.h"
 #include "print/auf_drck.h"
@@ -238,7 +238,7 @@ TEST_F(GrafTest, PrinterFaults) {
         const uint8_t verweigert = ganz[out.size()];
         EXPECT_TRUE(std::all_of(angeboten.begin() + static_cast<long>(out.size()), angeboten.end(),
                                 [&](uint8_t x) { return x == verweigert; }));
-        EXPECT_EQ(headless::screen_lines16()[29], "") << "the message line is given back";
+        EXPECT_EQ(plat::screen_lines16()[29], "") << "the message line is given back";
     }
 }
 
