@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -80,7 +81,7 @@ struct CommandQueue {
     std::vector<JobResult> done;      // results not yet collected
 };
 
-void finish_commands(const std::shared_ptr<CommandQueue>& q);
+void finish_commands(const std::shared_ptr<CommandQueue>& q, std::chrono::milliseconds grace);
 
 struct Port {
     Port() = default;
@@ -89,7 +90,7 @@ struct Port {
     // Bytes a file target still holds reach the file when the program ends.
     ~Port() {
         if (!pending.empty() && out.get() >= 0) write_all(out.get(), pending.data(), pending.size());
-        finish_commands(commands);
+        finish_commands(commands, std::chrono::seconds(30));
     }
     Kind kind = Kind::pdf;
     std::string path = "DRUCK";  // the file, device or PDF folder
@@ -404,10 +405,11 @@ void queue_command(Port& p, std::string data) {
 // The program's end: the commands still running get a while to end; a printout still waiting
 // for its command then is kept as raw bytes, so that nothing is lost, and the thread is left
 // to end with the program.
-void finish_commands(const std::shared_ptr<CommandQueue>& q) {
+void finish_commands(const std::shared_ptr<CommandQueue>& q, std::chrono::milliseconds grace) {
     if (!q) return;
     std::unique_lock lock(q->m);
-    const bool idle = q->cv_idle.wait_for(lock, std::chrono::seconds(30), [&] { return q->jobs.empty(); });
+    if (q->stop) return;  // finished once already
+    const bool idle = q->cv_idle.wait_for(lock, grace, [&] { return q->jobs.empty(); });
     if (!idle) {
         q->abandoned = true;
         for (const auto& job : q->jobs) {
@@ -486,6 +488,13 @@ std::vector<JobResult> finished_jobs() {
     r.swap(q->done);
     return r;
 }
+
+std::string keep_raw(std::span<const uint8_t> bytes) {
+    return keep_raw(port().kind == Kind::pdf ? port().path : std::string("DRUCK"),
+                    std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void finish_jobs(std::chrono::milliseconds grace) { finish_commands(port().commands, grace); }
 
 void wait_jobs() {
     const auto& q = port().commands;

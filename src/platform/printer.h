@@ -1,7 +1,9 @@
 // The first parallel port of the replaced PC (int 17h): status bits and character output to the chosen target.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,13 @@ JobResult last_job();
 bool jobs_pending();
 std::vector<JobResult> finished_jobs();
 void wait_jobs();
+
+// The program's end before its time (the host asked): the command printouts get grace to end,
+// those still running or waiting then are kept as raw files.
+void finish_jobs(std::chrono::milliseconds grace);
+// Keeps bytes that never reached the printer as a raw .prn file in the print folder (else in
+// DRUCK, else in the working folder); returns the file, or "" when none could be written.
+std::string keep_raw(std::span<const uint8_t> bytes);
 
 // Whether the target takes every byte at once and can never report busy (a file, a program
 // run per printout): the background sender then hands it a whole printout in one tick. A

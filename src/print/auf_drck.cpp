@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "platform/backend.h"
@@ -159,6 +161,19 @@ void job_mldg(const printer::JobResult& r) {
 }  // namespace
 
 void drck_job_ende() { job_mldg(printer::end_job()); }
+
+void drck_beenden() {
+    // A target that takes a whole printout at once gets the rest of the spool now.
+    if (SPOOL_ST == 1 && printer::never_busy() && drck_bereit(drck_status())) newfunc_1c();
+    if (SPOOL_ST == 1) {
+        const size_t off = std::min<size_t>(SPOOL_OFF, spool_ptr.size());
+        const size_t n = std::min<size_t>(SP_BYTES, spool_ptr.size() - off);
+        printer::keep_raw(std::span<const uint8_t>(spool_ptr).subspan(off, n));
+        SPOOL_ST = 0;
+    }
+    printer::end_job();  // a hardcopy cut short: what reached the printer so far
+    printer::finish_jobs(std::chrono::milliseconds(500));
+}
 
 bool sender_idle() { return SPOOL_ST == 0 && !s_mldg.gezeigt && !printer::jobs_pending(); }
 

@@ -40,6 +40,11 @@ void spool_start();
 // kept; the message stays two seconds while the program goes on.
 void drck_job_ende();
 
+// The program ends before its time (the host asked, a logout): a printout still in the spool
+// goes out whole to a target that takes it at once, else its rest is kept as a raw file; a
+// hardcopy cut short ends with what it sent, and command printouts get half a second.
+void drck_beenden();
+
 // The background sender, run on every timer tick; returns at once while nothing is pending.
 void newfunc_1c();
 // Whether the sender has nothing to send and no message of its own on the screen.

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/host_quit.h"
 #include "platform/timer.h"
 #include "print/auf_drck.h"
 #include "print/auf_ext6.h"
@@ -364,6 +365,17 @@ void prg_end(int status) {
 
 void end_prog() { plat::terminate(1); }
 
+namespace {
+
+// The host ends the program (a logout): no question, a printout still being sent finished or
+// kept, then the program's own end.
+void host_ende() {
+    drck_beenden();
+    prg_end();
+}
+
+}  // namespace
+
 void end_mldg() {
     pr_message("Nicht mehr genügend Speicherplatz frei"_cp);
     prg_end(1);
@@ -424,6 +436,7 @@ void prog_main() {
     }
 
     init();
+    plat::set_quit_handler(host_ende);
     if (!load_all_icons()) {
         std::fputs("Icondatei nicht gefunden oder Fehler beim Laden\n", stderr);
         pr_message("Icondatei nicht gefunden oder Fehler beim Laden"_cp);

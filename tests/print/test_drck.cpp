@@ -375,6 +375,42 @@ TEST_F(DrckTest, TheMessageLineSaysWhatThePrintingServiceDid) {
     printer::set_simulated(true);
 }
 
+// The host ends the program in the middle of a printout: a paced printer's rest is kept as a
+// raw file, a PDF folder gets the whole printout at once; nothing is left in the spool.
+TEST_F(DrckTest, TheProgramsEarlyEndFinishesOrKeepsThePrintout) {
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(tmp.path());
+    auto kept = [&](const char* ext) {
+        std::vector<std::filesystem::path> v;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(tmp / "DRUCK", ec))
+            if (e.path().extension() == ext) v.push_back(e.path());
+        return v;
+    };
+
+    const Bytes want = druck_starten(50);
+    newfunc_1c();  // 20 bytes reach the paced printer
+    drck_beenden();
+    EXPECT_EQ(SPOOL_ST, 0);
+    EXPECT_EQ(gedruckt(), Bytes(want.begin(), want.begin() + 20));
+    const auto prn = kept(".prn");
+    ASSERT_EQ(prn.size(), 1u);
+    EXPECT_EQ(ktest::read_bytes(prn[0]), Bytes(want.begin() + 20, want.end()));
+
+    printer::set_simulated(false);
+    std::string why;
+    ASSERT_TRUE(printer::set_target("pdf:DRUCK", why)) << why;
+    spool_ptr1 = 0;
+    for (char c : std::string("Probe\r\n\f")) spool_put(static_cast<uint8_t>(c));
+    spool_start();
+    drck_beenden();
+    EXPECT_EQ(SPOOL_ST, 0);
+    EXPECT_EQ(kept(".pdf").size(), 1u);
+    EXPECT_EQ(kept(".prn").size(), 1u);  // the earlier one alone
+    std::filesystem::current_path(old_cwd);
+    printer::set_simulated(true);
+}
+
 // A command that fails with a printout says so when its result comes back, on a later tick.
 TEST_F(DrckTest, AFailedCommandSaysWhereItsBytesWereKept) {
     printer::set_simulated(false);

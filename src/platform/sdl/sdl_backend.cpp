@@ -4,23 +4,27 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/bios.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/host_quit.h"
 #include "platform/mouse.h"
 #include "platform/paste.h"
 #include "platform/screen_text.h"
@@ -375,6 +379,7 @@ struct SdlBackend::Impl {
         }
         pasted.feed();
         tick();
+        plat::check_quit();
     }
 
     // How long to sleep from now at most: to the deadline, and to the next tick while the
@@ -387,6 +392,27 @@ struct SdlBackend::Impl {
         return until <= now ? 0 : static_cast<int>(std::min<uint64_t>(until - now, idle_sleep_ms));
     }
 };
+
+namespace {
+
+// The host's end signals (a logout's SIGTERM and SIGHUP, Ctrl-C) instead of SDL's own, which
+// would turn them into a close request and so into the exit question. A signal wakes the event
+// wait through an event pushed by a thread that waits on the handler's pipe: SDL_PushEvent may
+// be called from any thread, not from a signal handler.
+void watch_quit_signals() {
+    const int fd = plat::catch_quit_signals();
+    if (fd < 0) return;
+    std::thread([fd] {
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }).detach();
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlBackend::~SdlBackend() = default;
@@ -402,6 +428,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::
         return nullptr;
     }
     use_compose_cache();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = SDL_GetError();
         SDL_Quit();
@@ -434,6 +461,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::
     trace("window");
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    watch_quit_signals();
     impl->start = SDL_GetTicks64();
     return std::make_unique<SdlBackend>(std::move(impl));
 }

@@ -1,0 +1,58 @@
+// The host's end signals: a flag and a byte in a pipe from the signal handler, the program's own end run at the next wait.
+#include "platform/host_quit.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+
+namespace plat {
+namespace {
+
+volatile std::sig_atomic_t requested = 0;
+int wake_rd = -1, wake_wr = -1;
+QuitHandler handler = nullptr;
+
+// Only what a signal handler may do: a flag and one byte written.
+void on_signal(int) {
+    const int saved = errno;
+    requested = 1;
+    if (wake_wr >= 0) {
+        const char b = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_wr, &b, 1);
+    }
+    errno = saved;
+}
+
+}  // namespace
+
+void set_quit_handler(QuitHandler h) { handler = h; }
+
+int catch_quit_signals() {
+    if (wake_rd < 0) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+            wake_rd = fds[0];
+            wake_wr = fds[1];
+        }
+    }
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
+    return wake_rd;
+}
+
+bool quit_requested() { return requested != 0; }
+
+void check_quit() {
+    if (!requested || !handler) return;
+    const QuitHandler h = handler;
+    handler = nullptr;  // once: the handler itself may wait
+    h();
+}
+
+}  // namespace plat
