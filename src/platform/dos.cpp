@@ -926,30 +926,35 @@ int find_next() { return next_found(); }
 
 // ---- free space ---------------------------------------------------------------------------
 
+DiskFree dfree_figures(unsigned long long avail_bytes, unsigned long long total_bytes) {
+    // DOS showed at most 65535 clusters of 32 KB; below that every byte counts, so that a
+    // small file still fits where a few KB are free.
+    constexpr unsigned long long kMaxBytes = 65535ULL * 32768ULL;
+    DiskFree out;
+    out.bytes_per_sector = 1;
+    out.sectors_per_cluster = 1;
+    out.avail_clusters = static_cast<unsigned>(std::min(avail_bytes, kMaxBytes));
+    out.total_clusters = static_cast<unsigned>(std::min(std::max(total_bytes, avail_bytes), kMaxBytes));
+    return out;
+}
+
 bool getdfree(int drive, DiskFree& out) {
     int d = drive == 0 ? st().cur_drive : drive - 1;
     if (!drive_valid(d)) return fail(e_nopath);
-    constexpr unsigned kMaxClusters = 65535;  // 32 KB clusters: just under 2 GB
     long long sim = st().sim_free[static_cast<size_t>(d)];
     if (sim >= 0) {
-        // One byte per cluster keeps the simulated figure exact.
-        out.bytes_per_sector = 1;
-        out.sectors_per_cluster = 1;
-        out.avail_clusters = static_cast<unsigned>(std::min<long long>(sim, 0x7FFFFFFF));
-        out.total_clusters = std::max(out.avail_clusters, 1u);
+        const auto bytes = static_cast<unsigned long long>(sim);
+        out = dfree_figures(bytes, std::max(bytes, 1ULL));
         return true;
     }
     struct statvfs sv {};
     if (::statvfs(st().roots[static_cast<size_t>(d)].c_str(), &sv) != 0) return fail(map_errno(errno));
-    long double unit = static_cast<long double>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
-    auto clusters = [&](unsigned long long blocks) {
-        long double c = static_cast<long double>(blocks) * unit / 32768.0L;
-        return c >= kMaxClusters ? kMaxClusters : static_cast<unsigned>(c);
+    const unsigned long long unit = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
+    // Block counts times the block size, saturating rather than wrapping on a huge file system.
+    auto bytes = [&](unsigned long long blocks) {
+        return unit && blocks > ~0ULL / unit ? ~0ULL : blocks * unit;
     };
-    out.bytes_per_sector = 512;
-    out.sectors_per_cluster = 64;
-    out.avail_clusters = clusters(sv.f_bavail);
-    out.total_clusters = clusters(sv.f_blocks);
+    out = dfree_figures(bytes(sv.f_bavail), bytes(sv.f_blocks));
     return true;
 }
 

@@ -502,6 +502,28 @@ TEST_F(DosTest, FreeSpace) {
     EXPECT_FALSE(dos::getdfree(5, f));  // E:
     EXPECT_EQ(dos::last_error(), dos::e_nopath);
 
+    // What a host file system's figures show: every byte below the cap counts.
+    struct Figure {
+        unsigned long long host_free, host_total;
+        long long shown;
+    };
+    constexpr long long kCap = 65535LL * 32768;  // the most DOS showed
+    const Figure figures[] = {
+        {0, 1 << 20, 0},
+        {76, 1 << 20, 76},
+        {16384, 1 << 20, 16384},          // less than a 32 KB cluster
+        {32768 + 4096, 1 << 20, 36864},   // a cluster and a bit
+        {kCap - 1, 1ULL << 40, kCap - 1},
+        {3ULL << 30, 1ULL << 40, kCap},   // 3 GB free
+        {~0ULL, ~0ULL, kCap},
+    };
+    for (const auto& k : figures) {
+        const dos::DiskFree shown = dos::dfree_figures(k.host_free, k.host_total);
+        EXPECT_EQ(1LL * shown.avail_clusters * shown.sectors_per_cluster * shown.bytes_per_sector, k.shown)
+            << k.host_free;
+        EXPECT_LE(shown.avail_clusters, shown.total_clusters) << k.host_free;
+    }
+
     dos::simulate_free(3, 547);  // D:
     ASSERT_TRUE(dos::getdfree(4, f));
     EXPECT_EQ(1LL * f.avail_clusters * f.sectors_per_cluster * f.bytes_per_sector, 547);
