@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -306,6 +307,26 @@ int adopt(int fd, bool text, int drive) {
 }
 
 bool read_only_file(const struct stat& sb) { return (sb.st_mode & S_IWUSR) == 0; }
+
+// The host file a rewrite replaces: the file a symbolic link leads to (through every link of
+// a chain), else the path itself. False with the error set for a link that leads nowhere.
+bool through_links(const std::string& host, std::string& out) {
+    struct stat lb {};
+    if (::lstat(host.c_str(), &lb) != 0 || !S_ISLNK(lb.st_mode)) {
+        out = host;
+        return true;
+    }
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(host, ec);
+    if (ec) return fail(map_errno(ec.value()));
+    out = real.string();
+    return true;
+}
+
+std::string folder_of(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
 
 // Opens the host file of a resolved path for open() and creat(); -1 with the error set.
 int open_resolved(const Resolved& r, int flags, bool text, mode_t mode = 0666) {
@@ -735,9 +756,12 @@ bool SafeWrite::begin(const char* dos_path) {
     if (!resolve(dos_path, r)) return false;
     if (r.last.empty()) return fail(e_nofile);
     mode_t mode = 0666;
+    // A link is saved through: the file it leads to is replaced, beside itself.
+    std::string target = r.host;
+    if (r.exists && !through_links(r.host, target)) return false;
     if (r.exists) {
         struct stat sb {};
-        if (::stat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno));
+        if (::stat(target.c_str(), &sb) != 0) return fail(map_errno(errno));
         if (!S_ISREG(sb.st_mode) || read_only_file(sb)) return fail(e_access);
         mode = sb.st_mode & 07777;
     } else {
@@ -746,7 +770,7 @@ bool SafeWrite::begin(const char* dos_path) {
         mode &= ~mask;
     }
     if (fault_hit(fault_create)) return false;
-    std::string temp = r.host_dir + "/.korvant-XXXXXX";
+    std::string temp = folder_of(target) + "/.korvant-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(map_errno(errno));
     ::fchmod(fd, mode);
@@ -755,7 +779,7 @@ bool SafeWrite::begin(const char* dos_path) {
         ::unlink(temp.c_str());
         return false;
     }
-    target_ = r.host;
+    target_ = target;
     temp_ = temp;
     failed_ = 0;
     return true;
@@ -813,9 +837,13 @@ int remove_stale_temps(const char* dos_path) {
     const int keep = st().err;
     Resolved r;
     std::vector<std::string> stale;
+    std::string folder;
     if (resolve(dos_path, r)) {
+        // A rewrite through a link leaves its temporary file beside the link's file.
+        std::string target;
+        folder = r.exists && through_links(r.host, target) ? folder_of(target) : r.host_dir;
         constexpr std::string_view prefix = ".korvant-";  // SafeWrite's temporary names
-        Dir d(r.host_dir);
+        Dir d(folder);
         while (const char* n = d ? d.next() : nullptr) {
             std::string_view v = n;
             if (v.size() != prefix.size() + 6 || v.substr(0, prefix.size()) != prefix) continue;
@@ -827,7 +855,7 @@ int remove_stale_temps(const char* dos_path) {
     }
     int removed = 0;
     for (const std::string& n : stale) {
-        const std::string p = r.host_dir + "/" + n;
+        const std::string p = folder + "/" + n;
         struct stat sb {};
         if (::lstat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == ::geteuid() &&
             ::unlink(p.c_str()) == 0)

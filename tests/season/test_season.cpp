@@ -249,6 +249,33 @@ TEST_F(SeasonTest, RewritesTheSeasonFileWholeOrNotAtAll) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 2);  // no temporary left
 }
 
+// A season kept in a shared folder and linked into the working folder stays one season: its
+// saves go to the shared files, and the links stay.
+TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
+    ktest::TempDir shared;
+    const std::string stl = stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten);
+    ktest::write_file(shared / "Saison.stl", stl);
+    ktest::write_file(shared / "Saison.auf", "");
+    ktest::write_file(shared / "Saison.adr", std::string(3 * 3792, ' '));
+    for (const auto& [to, link] : {std::pair{"Saison.stl", "SAISON.STL"}, {"Saison.auf", "SAISON.AUF"},
+                                   {"Saison.adr", "SAISON.ADR"}})
+        std::filesystem::create_symlink(shared / to, tmp / link);
+    ASSERT_EQ(load_stfl_path("saison"), 1);
+
+    std::memcpy(splrinh[3].feld.data(), field("Neu", 21).data(), 21);
+    anzsplr = 4;
+    ASSERT_EQ(s_dat_stfl(), 1);
+    adr_ptr1[0] = '#';
+    save_adressen();
+
+    for (const char* ext : {"STL", "AUF", "ADR"})
+        EXPECT_TRUE(std::filesystem::is_symlink(tmp / (std::string("SAISON.") + ext))) << ext;
+    EXPECT_EQ(ktest::read_text(shared / "Saison.stl"),
+              stl_file("Saison 1990/91", 0, 4, {"Meier", "Huber", "Schulz", "Neu"}, kTorarten));
+    EXPECT_EQ(ktest::read_text(shared / "Saison.adr")[0], '#');
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.path()), {}), 3);  // no temporary left
+}
+
 TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
     load_sample();
     const std::string old = read("SAISON.STL");
