@@ -49,6 +49,7 @@ struct State {
     uint64_t clock_anchor = 0;     // timer::now_ms() at the anchor
     long long clock_offset_ms = 0;
     int pending_key = -1;
+    int lock_fd = -1;  // the host descriptor whose open file description holds the file lock
     // Injected faults: the points passed, the one that fails (0: none) and how.
     int fault_seen = 0, fault_nth = 0;
     unsigned fault_ops = 0;
@@ -354,6 +355,28 @@ int open_resolved(const Resolved& r, int flags, bool text, mode_t mode = 0666) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return adopt(fd, text, r.drive);
+}
+
+// ---- file lock ----------------------------------------------------------------------------
+
+// An open-file-description lock of the kind on the whole file of fd: 0, or the errno. Such a
+// lock belongs to the open file, not to the process, so closing another descriptor of the same
+// file leaves it; it conflicts with classic record locks too.
+int ofd_lock(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // to the end, however the file grows
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+}
+
+bool lock_conflict(int e) { return e == EAGAIN || e == EACCES; }
+
+void drop_lock() {
+    auto& s = st();
+    if (s.lock_fd >= 0) ::close(s.lock_fd);
+    s.lock_fd = -1;
 }
 
 // Writes n bytes to the host file, within the simulated free space of its drive.
@@ -793,15 +816,35 @@ bool SafeWrite::write_all(const void* buf, unsigned n) {
     return false;
 }
 
-bool SafeWrite::commit() {
+bool SafeWrite::commit() { return finish(false); }
+
+bool SafeWrite::commit_locked() { return finish(true); }
+
+bool SafeWrite::finish(bool lock) {
     if (h_ < 0) return fail(failed_ ? failed_ : e_other);
     int err = failed_;
     Handle* hd = handle(h_);
     if (!err && hd && ::fsync(hd->fd) != 0) err = map_errno(errno);
+    // The new file is locked before its name is taken, so that it is never there unlocked. A
+    // file system without locks gives none.
+    int new_lock = -1;
+    if (lock && !err && hd) {
+        new_lock = ::fcntl(hd->fd, F_DUPFD_CLOEXEC, 0);
+        if (new_lock >= 0 && ofd_lock(new_lock, F_WRLCK) != 0) {
+            ::close(new_lock);
+            new_lock = -1;
+        }
+    }
     if (dos::close(h_) != 0 && !err) err = last_error();
     h_ = -1;
     if (!err && fault_hit(fault_rename)) err = e_access;
     if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = map_errno(errno);
+    if (lock && !err) {
+        drop_lock();
+        st().lock_fd = new_lock;
+    } else if (new_lock >= 0) {
+        ::close(new_lock);
+    }
     if (err) {
         ::unlink(temp_.c_str());
         target_.clear();
@@ -873,6 +916,47 @@ int chsize(int h, long size) {
     if (::ftruncate(hd->fd, static_cast<off_t>(size)) != 0) return fail(map_errno(errno)), -1;
     return 0;
 }
+
+// ---- file lock ----------------------------------------------------------------------------
+
+bool lock_file(const char* dos_path) {
+    drop_lock();
+    Resolved r;
+    if (!resolve(dos_path, r)) return false;
+    if (r.last.empty() || !r.exists) return fail(e_nofile);
+    // A save of another program may replace the file between the open and the lock: the lock
+    // must be on the file the name leads to afterwards.
+    for (int versuch = 0; versuch < 8; ++versuch) {
+        short type = F_WRLCK;
+        int fd = ::open(r.host.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            type = F_RDLCK;  // a file that may only be read is held for reading
+            fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        }
+        if (fd < 0) return fail(map_errno(errno));
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return fail(e_access);
+        }
+        const int e = ofd_lock(fd, type);
+        if (e != 0) {
+            ::close(fd);
+            if (lock_conflict(e)) return fail(e_lockviol);
+            return true;  // no locks on this file system
+        }
+        if (::stat(r.host.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            st().lock_fd = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    return fail(e_lockviol);  // replaced again and again: another program is at it
+}
+
+void unlock_file() { drop_lock(); }
+
+bool lock_held() { return st().lock_fd >= 0; }
 
 // ---- data files ---------------------------------------------------------------------------
 
@@ -1071,6 +1155,7 @@ void reset_all() {
     auto& s = st();
     for (auto& h : s.handles)
         if (h.fd >= 0) ::close(h.fd);
+    drop_lock();
     s = make_state();
 }
 
