@@ -852,8 +852,7 @@ bool SafeWrite::finish(bool lock) {
         return fail(err);
     }
     // Make the new directory entry durable too.
-    std::string dir = target_.substr(0, target_.find_last_of('/'));
-    int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(folder_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
