@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ struct State {
     uint64_t clock_anchor = 0;     // timer::now_ms() at the anchor
     long long clock_offset_ms = 0;
     int pending_key = -1;
+    int lock_fd = -1;  // the host descriptor whose open file description holds the file lock
     // Injected faults: the points passed, the one that fails (0: none) and how.
     int fault_seen = 0, fault_nth = 0;
     unsigned fault_ops = 0;
@@ -307,6 +309,26 @@ int adopt(int fd, bool text, int drive) {
 
 bool read_only_file(const struct stat& sb) { return (sb.st_mode & S_IWUSR) == 0; }
 
+// The host file a rewrite replaces: the file a symbolic link leads to (through every link of
+// a chain), else the path itself. False with the error set for a link that leads nowhere.
+bool through_links(const std::string& host, std::string& out) {
+    struct stat lb {};
+    if (::lstat(host.c_str(), &lb) != 0 || !S_ISLNK(lb.st_mode)) {
+        out = host;
+        return true;
+    }
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(host, ec);
+    if (ec) return fail(map_errno(ec.value()));
+    out = real.string();
+    return true;
+}
+
+std::string folder_of(const std::string& host) {
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
+
 // Opens the host file of a resolved path for open() and creat(); -1 with the error set.
 int open_resolved(const Resolved& r, int flags, bool text, mode_t mode = 0666) {
     if (r.last.empty()) return fail(e_nofile), -1;
@@ -333,6 +355,28 @@ int open_resolved(const Resolved& r, int flags, bool text, mode_t mode = 0666) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return adopt(fd, text, r.drive);
+}
+
+// ---- file lock ----------------------------------------------------------------------------
+
+// An open-file-description lock of the kind on the whole file of fd: 0, or the errno. Such a
+// lock belongs to the open file, not to the process, so closing another descriptor of the same
+// file leaves it; it conflicts with classic record locks too.
+int ofd_lock(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // to the end, however the file grows
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
+}
+
+bool lock_conflict(int e) { return e == EAGAIN || e == EACCES; }
+
+void drop_lock() {
+    auto& s = st();
+    if (s.lock_fd >= 0) ::close(s.lock_fd);
+    s.lock_fd = -1;
 }
 
 // Writes n bytes to the host file, within the simulated free space of its drive.
@@ -735,9 +779,12 @@ bool SafeWrite::begin(const char* dos_path) {
     if (!resolve(dos_path, r)) return false;
     if (r.last.empty()) return fail(e_nofile);
     mode_t mode = 0666;
+    // A link is saved through: the file it leads to is replaced, beside itself.
+    std::string target = r.host;
+    if (r.exists && !through_links(r.host, target)) return false;
     if (r.exists) {
         struct stat sb {};
-        if (::stat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno));
+        if (::stat(target.c_str(), &sb) != 0) return fail(map_errno(errno));
         if (!S_ISREG(sb.st_mode) || read_only_file(sb)) return fail(e_access);
         mode = sb.st_mode & 07777;
     } else {
@@ -746,7 +793,7 @@ bool SafeWrite::begin(const char* dos_path) {
         mode &= ~mask;
     }
     if (fault_hit(fault_create)) return false;
-    std::string temp = r.host_dir + "/.korvant-XXXXXX";
+    std::string temp = folder_of(target) + "/.korvant-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(map_errno(errno));
     ::fchmod(fd, mode);
@@ -755,7 +802,7 @@ bool SafeWrite::begin(const char* dos_path) {
         ::unlink(temp.c_str());
         return false;
     }
-    target_ = r.host;
+    target_ = target;
     temp_ = temp;
     failed_ = 0;
     return true;
@@ -769,15 +816,35 @@ bool SafeWrite::write_all(const void* buf, unsigned n) {
     return false;
 }
 
-bool SafeWrite::commit() {
+bool SafeWrite::commit() { return finish(false); }
+
+bool SafeWrite::commit_locked() { return finish(true); }
+
+bool SafeWrite::finish(bool lock) {
     if (h_ < 0) return fail(failed_ ? failed_ : e_other);
     int err = failed_;
     Handle* hd = handle(h_);
     if (!err && hd && ::fsync(hd->fd) != 0) err = map_errno(errno);
+    // The new file is locked before its name is taken, so that it is never there unlocked. A
+    // file system without locks gives none.
+    int new_lock = -1;
+    if (lock && !err && hd) {
+        new_lock = ::fcntl(hd->fd, F_DUPFD_CLOEXEC, 0);
+        if (new_lock >= 0 && ofd_lock(new_lock, F_WRLCK) != 0) {
+            ::close(new_lock);
+            new_lock = -1;
+        }
+    }
     if (dos::close(h_) != 0 && !err) err = last_error();
     h_ = -1;
     if (!err && fault_hit(fault_rename)) err = e_access;
     if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = map_errno(errno);
+    if (lock && !err) {
+        drop_lock();
+        st().lock_fd = new_lock;
+    } else if (new_lock >= 0) {
+        ::close(new_lock);
+    }
     if (err) {
         ::unlink(temp_.c_str());
         target_.clear();
@@ -785,8 +852,7 @@ bool SafeWrite::commit() {
         return fail(err);
     }
     // Make the new directory entry durable too.
-    std::string dir = target_.substr(0, target_.find_last_of('/'));
-    int dfd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(folder_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -813,9 +879,13 @@ int remove_stale_temps(const char* dos_path) {
     const int keep = st().err;
     Resolved r;
     std::vector<std::string> stale;
+    std::string folder;
     if (resolve(dos_path, r)) {
+        // A rewrite through a link leaves its temporary file beside the link's file.
+        std::string target;
+        folder = r.exists && through_links(r.host, target) ? folder_of(target) : r.host_dir;
         constexpr std::string_view prefix = ".korvant-";  // SafeWrite's temporary names
-        Dir d(r.host_dir);
+        Dir d(folder);
         while (const char* n = d ? d.next() : nullptr) {
             std::string_view v = n;
             if (v.size() != prefix.size() + 6 || v.substr(0, prefix.size()) != prefix) continue;
@@ -827,7 +897,7 @@ int remove_stale_temps(const char* dos_path) {
     }
     int removed = 0;
     for (const std::string& n : stale) {
-        const std::string p = r.host_dir + "/" + n;
+        const std::string p = folder + "/" + n;
         struct stat sb {};
         if (::lstat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == ::geteuid() &&
             ::unlink(p.c_str()) == 0)
@@ -845,6 +915,47 @@ int chsize(int h, long size) {
     if (::ftruncate(hd->fd, static_cast<off_t>(size)) != 0) return fail(map_errno(errno)), -1;
     return 0;
 }
+
+// ---- file lock ----------------------------------------------------------------------------
+
+bool lock_file(const char* dos_path) {
+    drop_lock();
+    Resolved r;
+    if (!resolve(dos_path, r)) return false;
+    if (r.last.empty() || !r.exists) return fail(e_nofile);
+    // A save of another program may replace the file between the open and the lock: the lock
+    // must be on the file the name leads to afterwards.
+    for (int versuch = 0; versuch < 8; ++versuch) {
+        short type = F_WRLCK;
+        int fd = ::open(r.host.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            type = F_RDLCK;  // a file that may only be read is held for reading
+            fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        }
+        if (fd < 0) return fail(map_errno(errno));
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return fail(e_access);
+        }
+        const int e = ofd_lock(fd, type);
+        if (e != 0) {
+            ::close(fd);
+            if (lock_conflict(e)) return fail(e_lockviol);
+            return true;  // no locks on this file system
+        }
+        if (::stat(r.host.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            st().lock_fd = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+    return fail(e_lockviol);  // replaced again and again: another program is at it
+}
+
+void unlock_file() { drop_lock(); }
+
+bool lock_held() { return st().lock_fd >= 0; }
 
 // ---- data files ---------------------------------------------------------------------------
 
@@ -926,30 +1037,35 @@ int find_next() { return next_found(); }
 
 // ---- free space ---------------------------------------------------------------------------
 
+DiskFree dfree_figures(unsigned long long avail_bytes, unsigned long long total_bytes) {
+    // DOS showed at most 65535 clusters of 32 KB; below that every byte counts, so that a
+    // small file still fits where a few KB are free.
+    constexpr unsigned long long kMaxBytes = 65535ULL * 32768ULL;
+    DiskFree out;
+    out.bytes_per_sector = 1;
+    out.sectors_per_cluster = 1;
+    out.avail_clusters = static_cast<unsigned>(std::min(avail_bytes, kMaxBytes));
+    out.total_clusters = static_cast<unsigned>(std::min(std::max(total_bytes, avail_bytes), kMaxBytes));
+    return out;
+}
+
 bool getdfree(int drive, DiskFree& out) {
     int d = drive == 0 ? st().cur_drive : drive - 1;
     if (!drive_valid(d)) return fail(e_nopath);
-    constexpr unsigned kMaxClusters = 65535;  // 32 KB clusters: just under 2 GB
     long long sim = st().sim_free[static_cast<size_t>(d)];
     if (sim >= 0) {
-        // One byte per cluster keeps the simulated figure exact.
-        out.bytes_per_sector = 1;
-        out.sectors_per_cluster = 1;
-        out.avail_clusters = static_cast<unsigned>(std::min<long long>(sim, 0x7FFFFFFF));
-        out.total_clusters = std::max(out.avail_clusters, 1u);
+        const auto bytes = static_cast<unsigned long long>(sim);
+        out = dfree_figures(bytes, std::max(bytes, 1ULL));
         return true;
     }
     struct statvfs sv {};
     if (::statvfs(st().roots[static_cast<size_t>(d)].c_str(), &sv) != 0) return fail(map_errno(errno));
-    long double unit = static_cast<long double>(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
-    auto clusters = [&](unsigned long long blocks) {
-        long double c = static_cast<long double>(blocks) * unit / 32768.0L;
-        return c >= kMaxClusters ? kMaxClusters : static_cast<unsigned>(c);
+    const unsigned long long unit = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
+    // Block counts times the block size, saturating rather than wrapping on a huge file system.
+    auto bytes = [&](unsigned long long blocks) {
+        return unit && blocks > ~0ULL / unit ? ~0ULL : blocks * unit;
     };
-    out.bytes_per_sector = 512;
-    out.sectors_per_cluster = 64;
-    out.avail_clusters = clusters(sv.f_bavail);
-    out.total_clusters = clusters(sv.f_blocks);
+    out = dfree_figures(bytes(sv.f_bavail), bytes(sv.f_blocks));
     return true;
 }
 
@@ -1038,6 +1154,7 @@ void reset_all() {
     auto& s = st();
     for (auto& h : s.handles)
         if (h.fd >= 0) ::close(h.fd);
+    drop_lock();
     s = make_state();
 }
 

@@ -19,6 +19,7 @@ inline constexpr int e_nospace = 8;      // insufficient space
 inline constexpr int e_invfmt = 11;      // invalid format (used by the program's loaders)
 inline constexpr int e_invacc = 12;      // invalid access mode
 inline constexpr int e_other = 13;
+inline constexpr int e_lockviol = 33;    // lock violation: another program holds the file
 
 // The C library's last error code (errno) of the last failed call.
 int last_error();
@@ -92,7 +93,9 @@ private:
 
 // A whole-file rewrite that never leaves the file half written: the bytes go to a temporary
 // file in the same folder, which replaces the target only on commit(). Without commit the
-// temporary file is removed and the old file stays as it was.
+// temporary file is removed and the old file stays as it was. A target that is a symbolic
+// link is written through it: the temporary file goes beside the file the link leads to and
+// replaces that file, and the link stays.
 class SafeWrite {
 public:
     SafeWrite() = default;
@@ -102,21 +105,36 @@ public:
     bool begin(const char* dos_path);   // false with last_error() set
     bool write_all(const void* buf, unsigned n);
     bool commit();                      // false with last_error() set; the old file stays
+    // As commit(); the new file is held with the file lock (see lock_file) from the moment it
+    // replaces the old one, and the lock held before goes. A failed commit keeps the old lock.
+    bool commit_locked();
     void abandon();
 
 private:
+    bool finish(bool lock);
     int h_ = -1;
     std::string target_, temp_;
     int failed_ = 0;  // the error of a failed write; commit() then fails with it
 };
 
 // Removes the temporary files a stopped SafeWrite left in the folder of dos_path (a file's
-// path): our own regular files named ".korvant-" and six letters or digits, nothing else.
+// path; for a symbolic link the folder of the file it leads to): our own regular files named
+// ".korvant-" and six letters or digits, nothing else.
 // Returns how many were removed; the last error stays as it was.
 int remove_stale_temps(const char* dos_path);
 // Cuts (or extends) the open file h to size bytes, as the C library's chsize: 0, or -1 with
 // last_error() set.
 int chsize(int h, long size);
+
+// ---- file lock (function 5Ch, held while a file is in use) ---------------------------------
+// Lets go of the lock held before, then takes a write lock on the whole file at dos_path (a
+// read lock when the file may only be read). While it is held, another program's lock_file on
+// the file fails with e_lockviol, and so does a classic record lock of any program. Closing
+// handles of the file leaves it; it goes with unlock_file(), reset_all() or the end of the
+// process. A file system that keeps no locks gives none, and no failure. One file at a time.
+bool lock_file(const char* dos_path);   // false with last_error() set; no lock is then held
+void unlock_file();
+bool lock_held();
 
 // Read-only data files of the program: the working directory first, then the data folder
 // beside the executable.
@@ -133,8 +151,11 @@ int find_next();
 struct DiskFree {
     unsigned avail_clusters = 0, total_clusters = 0, bytes_per_sector = 0, sectors_per_cluster = 0;
 };
-// drive 0 = current, 1 = A. False for an invalid drive. Figures are capped at 2 GB, as DOS did.
+// drive 0 = current, 1 = A. False for an invalid drive. The free bytes are exact (clusters of
+// one byte), capped at the 2 GB DOS showed at most, so that the callers' own rules decide.
 bool getdfree(int drive, DiskFree& out);
+// The figures getdfree gives for a host file system with this many bytes free and in all.
+DiskFree dfree_figures(unsigned long long avail_bytes, unsigned long long total_bytes);
 // Tests: pretend drive (0 = A) has only this many free bytes (negative: the real figure).
 void simulate_free(int drive, long long bytes);
 

@@ -189,8 +189,10 @@ void write_squad_list() {
     }
 }
 
-// The title, the squad list and the lineup fields start blank when a load begins.
+// The title, the squad list and the lineup fields start blank when a load begins; the season
+// held before is let go.
 void clear_for_load() {
+    stfl_freigeben();
     del_aufstlg();
     stflb_v.fill(0);
     blank(stflb_zl, stflb_sp, stflb_lgth);
@@ -210,6 +212,7 @@ bool with_extension(const char* name, const char* ext, std::string& out) {
 // A refused or cancelled load leaves the season as cleared as when it began, and none loaded:
 // the old season is gone from memory.
 int load_failed() {
+    stfl_freigeben();
     anzsptg = 0;
     anzsplr = 0;
     stflname.fill(0);
@@ -249,6 +252,12 @@ int load_named() {
     dos::File f;
     if (!f.open(stflname.data(), dos::o_rdonly | dos::o_binary)) {
         check_error();
+        return load_failed();
+    }
+    // A season another program has loaded is neither loaded nor written here.
+    if (!dos::lock_file(stflname.data())) {
+        if (dos::last_error() == dos::e_lockviol) pr_message("Staffeldatei wird schon benutzt"_cp);
+        else check_error();
         return load_failed();
     }
     // Everything is read and checked before any of it reaches the season in memory.
@@ -434,14 +443,16 @@ int s_dat_stfl() {
     bool ok = w.write_all(kopf.data(), kopf.size());
     for (int k = 0; ok && k < n; ++k) ok = w.write_all(splrinh[static_cast<size_t>(k)].feld.data(), 21);
     ok = ok && w.write_all(torart_v.data(), sizeof(torart_v));
-    // The old file is replaced only when every byte is written.
-    if (!ok || !w.commit()) {
+    // The old file is replaced only when every byte is written; the lock moves to the new one.
+    if (!ok || !w.commit_locked()) {
         w.abandon();
         check_error();
         return 0;
     }
     return 1;
 }
+
+void stfl_freigeben() { dos::unlock_file(); }
 
 void save_new_aufstlg() {
     // Every failure leaves the count in memory that of the season file.

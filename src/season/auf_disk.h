@@ -145,7 +145,12 @@ int load_stfl_datei();
 // The loader after the file picker: loads the season file of this name (1 loaded, 0 failed).
 // It clears the season first, as load_stfl_datei does.
 int load_stfl_path(const char* name);
+// Rewrites the season file; the new file keeps the season's file lock.
 int s_dat_stfl();
+// While a season is loaded its season file is held with a file lock, so that a second program
+// refuses to load it and cannot overwrite this one's saves. The lock goes with this call: when
+// another season is loaded or made, and at the end of the program.
+void stfl_freigeben();
 void save_new_aufstlg();
 int load_ausw_aufstlg(int i);
 int load_splr_aufstlg(int i);

@@ -329,6 +329,7 @@ int torart_inp() {
 }
 
 int neue_stfldatei() {
+    stfl_freigeben();
     del_aufstlg();
     anzsptg = 0;
     std::fill_n(stflname.begin(), datlgth, 0);

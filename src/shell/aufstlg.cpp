@@ -354,6 +354,7 @@ void abfr_ende() {
 }
 
 void prg_end(int status) {
+    stfl_freigeben();
     if (maus_status) old_emu();
     gfx::closegraph();
     Def_Cur(6, 7);

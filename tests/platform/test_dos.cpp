@@ -415,6 +415,67 @@ TEST_F(DosTest, SafeWriteReplacesOnlyOnCommit) {
     EXPECT_EQ(dos::last_error(), dos::e_nopath);
 }
 
+// A season kept in another folder (shared or synced) and linked into drive C:: the save goes
+// through the link to that file, and the link stays.
+TEST_F(DosTest, SafeWriteSavesThroughASymbolicLink) {
+    ktest::TempDir shared;
+    fs::create_directory(shared.path() / "sub");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link (in C:) and where it leads
+        std::string file;                                        // the file that gets the bytes
+    };
+    const std::string far = (shared.path() / "Saison.stl").string();
+    const Case cases[] = {
+        {"absolute link to another folder", {{"SEASON.STL", far}}, far},
+        {"relative link in the same folder", {{"SEASON.STL", "season-data.bin"}}, (c / "season-data.bin").string()},
+        {"relative link into a sub-folder", {{"SEASON.STL", "Sub/real.stl"}}, (c.path() / "Sub" / "real.stl").string()},
+        {"a chain of links", {{"SEASON.STL", "hop.lnk"}, {"hop.lnk", far}}, far},
+    };
+    auto temps_in = [](const fs::path& dir) {
+        int n = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            n += e.path().filename().string().rfind(".korvant-", 0) == 0;
+        return n;
+    };
+    for (const auto& k : cases) {
+        for (const auto& [link, to] : k.links) fs::remove(c / link);
+        ktest::write_file(k.file, "old");
+        fs::permissions(k.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        for (const auto& [link, to] : k.links) fs::create_symlink(to, c / link);
+
+        dos::SafeWrite w;
+        ASSERT_TRUE(w.begin("SEASON.STL")) << k.what;
+        ASSERT_TRUE(w.write_all("new!", 4)) << k.what;
+        ASSERT_TRUE(w.commit()) << k.what;
+        for (const auto& [link, to] : k.links) {
+            EXPECT_TRUE(fs::is_symlink(c / link)) << k.what << ": " << link;
+            EXPECT_EQ(fs::read_symlink(c / link).string(), to) << k.what;
+        }
+        EXPECT_EQ(ktest::read_text(k.file), "new!") << k.what;
+        EXPECT_EQ(fs::status(k.file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            << k.what;
+        EXPECT_EQ(temps_in(c.path()) + temps_in(shared.path()), 0) << k.what;
+
+        // A save stopped after it made its temporary file: the clean-up finds it beside the file.
+        dos::SafeWrite stopped;
+        ASSERT_TRUE(stopped.begin("SEASON.STL"));
+        for (auto& e : fs::directory_iterator(fs::path(k.file).parent_path()))
+            if (e.path().filename().string().rfind(".korvant-", 0) == 0)
+                ktest::write_file(e.path().parent_path() / ".korvant-OLD123", "left over");
+        EXPECT_EQ(dos::remove_stale_temps("SEASON.STL"), 2) << k.what;
+        EXPECT_EQ(temps_in(c.path()) + temps_in(shared.path()), 0) << k.what;
+    }
+
+    // A link that leads nowhere is not replaced by a file.
+    fs::remove(c / "hop.lnk");
+    dos::SafeWrite w;
+    EXPECT_FALSE(w.begin("SEASON.STL"));
+    EXPECT_EQ(dos::last_error(), dos::e_nofile);
+    EXPECT_TRUE(fs::is_symlink(c / "SEASON.STL"));
+}
+
 // Writes "new" over A.DAT through a SafeWrite and appends to B.DAT: the fault points in order
 // are create, write, close, rename (the SafeWrite), write, close (the append).
 bool save_both() {
@@ -501,6 +562,28 @@ TEST_F(DosTest, FreeSpace) {
     EXPECT_LE(f.avail_clusters, f.total_clusters);
     EXPECT_FALSE(dos::getdfree(5, f));  // E:
     EXPECT_EQ(dos::last_error(), dos::e_nopath);
+
+    // What a host file system's figures show: every byte below the cap counts.
+    struct Figure {
+        unsigned long long host_free, host_total;
+        long long shown;
+    };
+    constexpr long long kCap = 65535LL * 32768;  // the most DOS showed
+    const Figure figures[] = {
+        {0, 1 << 20, 0},
+        {76, 1 << 20, 76},
+        {16384, 1 << 20, 16384},          // less than a 32 KB cluster
+        {32768 + 4096, 1 << 20, 36864},   // a cluster and a bit
+        {kCap - 1, 1ULL << 40, kCap - 1},
+        {3ULL << 30, 1ULL << 40, kCap},   // 3 GB free
+        {~0ULL, ~0ULL, kCap},
+    };
+    for (const auto& k : figures) {
+        const dos::DiskFree shown = dos::dfree_figures(k.host_free, k.host_total);
+        EXPECT_EQ(1LL * shown.avail_clusters * shown.sectors_per_cluster * shown.bytes_per_sector, k.shown)
+            << k.host_free;
+        EXPECT_LE(shown.avail_clusters, shown.total_clusters) << k.host_free;
+    }
 
     dos::simulate_free(3, 547);  // D:
     ASSERT_TRUE(dos::getdfree(4, f));

@@ -300,6 +300,49 @@ TEST_P(FaultWalk, AKillAtEveryCallLeavesEachFileOldOrNewAndSavingAgainMends) {
     }
 }
 
+// Overwriting a letter on a nearly full disk: the old file's length counts as free, so the
+// save goes ahead whenever the letter fits there; the temporary copy of the safe save needs the
+// room itself, and where it does not fit the disk's answer is shown and the old letter stays.
+TEST_F(Faults, OverwritingALetterOnANearlyFullDisk) {
+    const std::string zeile(60, 'x');  // four such lines: 4 x 62 - 1 = 247 bytes
+    const struct {
+        const char* what;
+        size_t alt;      // length of the letter file there
+        long long frei;  // free bytes
+        int zeilen;      // lines of the new letter
+        const char* said;  // nullptr: saved
+    } cases[] = {
+        {"a short letter, 16 KB free", 11, 16384, 1, nullptr},
+        {"fits with the old file's room, the copy too", 200, 300, 4, nullptr},
+        {"fits with the old file's room, the copy not", 200, 100, 4, "Ungenügend Speicherplatz"},
+        {"does not fit even so", 100, 100, 4, "Nicht mehr genügend Speicherplatz frei"},
+    };
+    for (const auto& k : cases) {
+        fresh();
+        const std::string alt(k.alt, 'a');
+        write("BRIEF.BRF", alt);
+        brf_spplatz.assign(brf_bytes, ' ');
+        std::string neu;
+        for (int z = 0; z < k.zeilen; ++z) {
+            std::memcpy(brf_spplatz.data() + 76 * z, zeile.data(), zeile.size());
+            neu += (z ? "\r\n" : "") + zeile;
+        }
+        brf_nameflag = 0;
+        type("brief\rj");
+        dos::simulate_free(2, k.frei);
+        run_save({"letter", nullptr, [] { save_brf(); }});
+        dos::simulate_free(2, -1);
+        if (k.said) {
+            EXPECT_TRUE(feed.said(k.said)) << k.what;
+            EXPECT_EQ(read("BRIEF.BRF"), alt) << k.what;
+        } else {
+            EXPECT_TRUE(feed.messages.empty()) << k.what;
+            EXPECT_EQ(read("BRIEF.BRF"), neu) << k.what;
+        }
+        EXPECT_EQ(without_temps(snapshot()), snapshot()) << k.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SavePaths, FaultWalk, ::testing::ValuesIn(kPaths), [](const auto& info) {
     std::string n;
     for (const char* c = info.param.name; *c && *c != ' ' && *c != '('; ++c) n += *c;

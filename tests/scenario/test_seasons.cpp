@@ -1,6 +1,9 @@
 // Scenario tests of season files through korvant-headless: creating a season byte for byte, and the file picker.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -63,6 +66,31 @@ TEST(Seasons, TheSeasonLoadsAgain) {
     EXPECT_NE(r.screen[11].find("Bert Berg"), std::string::npos) << r.screen[11];
     EXPECT_FALSE(std::filesystem::exists(d / "N_SPPL1"));
     EXPECT_FALSE(std::filesystem::exists(d / "N_SPPL2"));
+}
+
+// A season another KORVANT has loaded is refused on the message line; nothing is loaded or
+// written. Once the other one lets go, it loads.
+TEST(Seasons, ASeasonInUseIsRefused) {
+    TempDir d;
+    ASSERT_EQ(run_headless(d.path(), make_season).status, 0);
+    const auto stl = ktest::read_bytes(d / "TEST.STL");
+    const int fd = ::open((d / "TEST.STL").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+
+    auto r = run_headless(d.path(), " l<Enter><Enter>" + T(d, "msg.txt"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows(text_at(d, "msg.txt")[29], "Staffeldatei wird schon benutzt")) << text_at(d, "msg.txt")[29];
+    EXPECT_EQ(r.screen[1], "DATEI:");
+    EXPECT_FALSE(shows(r.screen[10], "Testsaison 2026")) << r.screen[10];
+    EXPECT_EQ(ktest::read_bytes(d / "TEST.STL"), stl);
+
+    ::close(fd);
+    r = run_headless(d.path(), " l<Enter><Enter>");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.screen[1], "DATEI: C:\\TEST.STL");
 }
 
 TEST(Seasons, PickerButtonsAreClickable) {

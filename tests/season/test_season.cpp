@@ -1,8 +1,12 @@
 // Unit tests of the season and lineup files: record layouts, loading, refusals, rewriting and appending, the address file.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "office/auf_tel.h"
 #include "season/season_fixture.h"
@@ -35,6 +39,57 @@ std::string lineup_record(int index_word = 14) {
     }
     r += field("Regen", 66, '\0') + std::string(132, '\0');
     return r;
+}
+
+// Whether a second program asking for the file lock on p would be refused it (an open file of
+// its own: the lock belongs to the open file, not to the process).
+bool held_elsewhere(const std::filesystem::path& p) {
+    const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
+    ::close(fd);  // lets go of the lock if it was had
+    return held;
+}
+
+// A second KORVANT holding p: an open-file lock on an open file of its own.
+std::function<void()> korvant_holds(const std::filesystem::path& p) {
+    const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    return [fd] { ::close(fd); };
+}
+
+// Another program holding a classic record lock on p; it is killed to let go, its lock dying
+// with it.
+std::function<void()> process_holds(const std::filesystem::path& p) {
+    std::array<int, 2> ready{};
+    EXPECT_EQ(::pipe(ready.data()), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(p.c_str(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const char ok = ::fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, 'y');
+    ::close(ready[0]);
+    return [pid] {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    };
 }
 
 }  // namespace
@@ -247,6 +302,92 @@ TEST_F(SeasonTest, RewritesTheSeasonFileWholeOrNotAtAll) {
     EXPECT_TRUE(feed.said("Ungenügend Speicherplatz"));
     EXPECT_EQ(read("SAISON.STL"), expect);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 2);  // no temporary left
+}
+
+// A season kept in a shared folder and linked into the working folder stays one season: its
+// saves go to the shared files, and the links stay.
+TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
+    ktest::TempDir shared;
+    const std::string stl = stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten);
+    ktest::write_file(shared / "Saison.stl", stl);
+    ktest::write_file(shared / "Saison.auf", "");
+    ktest::write_file(shared / "Saison.adr", std::string(3 * 3792, ' '));
+    for (const auto& [to, link] : {std::pair{"Saison.stl", "SAISON.STL"}, {"Saison.auf", "SAISON.AUF"},
+                                   {"Saison.adr", "SAISON.ADR"}})
+        std::filesystem::create_symlink(shared / to, tmp / link);
+    ASSERT_EQ(load_stfl_path("saison"), 1);
+
+    std::memcpy(splrinh[3].feld.data(), field("Neu", 21).data(), 21);
+    anzsplr = 4;
+    ASSERT_EQ(s_dat_stfl(), 1);
+    adr_ptr1[0] = '#';
+    save_adressen();
+
+    for (const char* ext : {"STL", "AUF", "ADR"})
+        EXPECT_TRUE(std::filesystem::is_symlink(tmp / (std::string("SAISON.") + ext))) << ext;
+    EXPECT_EQ(ktest::read_text(shared / "Saison.stl"),
+              stl_file("Saison 1990/91", 0, 4, {"Meier", "Huber", "Schulz", "Neu"}, kTorarten));
+    EXPECT_EQ(ktest::read_text(shared / "Saison.adr")[0], '#');
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.path()), {}), 3);  // no temporary left
+}
+
+// Two programs on one season would lose the first one's saves: the second is refused the
+// season and loads and writes nothing, until the first lets go or dies.
+TEST_F(SeasonTest, ASeasonInUseIsRefusedAndNothingIsWritten) {
+    const struct {
+        const char* what;
+        std::function<void()> (*hold)(const std::filesystem::path&);
+    } cases[] = {
+        {"a second KORVANT", korvant_holds},
+        {"another program's record lock", process_holds},
+    };
+    for (const auto& k : cases) {
+        // A season whose lineup file is one record short of its count (a load would mend the
+        // count) and a stopped save's temporary file (a load would remove it).
+        write("SAISON.STL", stl_file("Saison 1990/91", 2, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
+        write("SAISON.AUF", lineup_record());
+        write("ANDERE.STL", stl_file("Andere", 0, 1, {"Zweiter"}, kTorarten));
+        const auto let_go = k.hold(tmp / "SAISON.STL");
+        ASSERT_EQ(load_stfl_path("andere"), 1);
+        write(".korvant-ABC123", "left over");
+
+        feed.messages.clear();
+        EXPECT_EQ(load_stfl_path("saison"), 0) << k.what;
+        EXPECT_TRUE(feed.said("Staffeldatei wird schon benutzt")) << k.what;
+        EXPECT_EQ(stfl_flag, 0) << k.what;
+        EXPECT_TRUE(season_cleared()) << k.what;
+        EXPECT_EQ(read("SAISON.STL")[33], 2) << k.what;
+        EXPECT_TRUE(std::filesystem::exists(tmp / ".korvant-ABC123")) << k.what;
+        EXPECT_FALSE(held_elsewhere(tmp / "ANDERE.STL")) << k.what << ": the season before is gone";
+
+        let_go();
+        ASSERT_EQ(load_stfl_path("saison"), 1) << k.what;
+        EXPECT_EQ(anzsptg, 1) << k.what;
+        EXPECT_TRUE(held_elsewhere(tmp / "SAISON.STL")) << k.what;
+        stfl_freigeben();
+    }
+}
+
+TEST_F(SeasonTest, TheLoadedSeasonStaysLockedUntilAnotherIsLoaded) {
+    write("SAISON.STL", stl_file("Saison 1990/91", 2, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
+    write("SAISON.AUF", lineup_record() + lineup_record());
+    ASSERT_EQ(load_stfl_path("saison"), 1);
+    EXPECT_TRUE(held_elsewhere(tmp / "SAISON.STL"));
+    // The append opens and closes the season file; the rewrite makes a new one.
+    ++anzsptg;
+    save_new_aufstlg();
+    ASSERT_EQ(read("SAISON.STL")[33], 3);
+    EXPECT_TRUE(held_elsewhere(tmp / "SAISON.STL")) << "after an append";
+    anzsplr = 2;
+    ASSERT_EQ(s_dat_stfl(), 1);
+    EXPECT_TRUE(held_elsewhere(tmp / "SAISON.STL")) << "after a rewrite";
+
+    write("ANDERE.STL", stl_file("Andere", 0, 1, {"Zweiter"}, kTorarten));
+    ASSERT_EQ(load_stfl_path("andere"), 1);
+    EXPECT_FALSE(held_elsewhere(tmp / "SAISON.STL"));
+    EXPECT_TRUE(held_elsewhere(tmp / "ANDERE.STL"));
+    stfl_freigeben();
+    EXPECT_FALSE(held_elsewhere(tmp / "ANDERE.STL"));
 }
 
 TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
