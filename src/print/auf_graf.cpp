@@ -82,30 +82,41 @@ void sende(int code) {
     if (hc_abbruch) return;
     const auto b = static_cast<uint8_t>(static_cast<unsigned>(code) & 0xFF);
     papier_mldg papier;
-    int busy_ms = 0, papier_ms = 0;
+    // How long the printer has been busy, or without paper: by the clock, and at least a
+    // tick for every wait (a clock that stands still must not keep the hardcopy for ever).
+    struct warten {
+        uint64_t seit = 0;
+        int schritte = -1;  // the waits so far; -1: not waiting yet
+        bool um(uint64_t jetzt, int grenze) {
+            if (schritte < 0) {
+                seit = jetzt;
+                schritte = 0;
+            }
+            const uint64_t uhr = jetzt > seit ? jetzt - seit : 0;
+            const uint64_t lang = std::max<uint64_t>(uhr, static_cast<uint64_t>(schritte++) * warte_schritt_ms);
+            return lang >= static_cast<uint64_t>(grenze);
+        }
+    } busy, ohne_papier;
     for (;;) {
         const int st = printer::print_char(b) & 0xFF;
-        int* gewartet = nullptr;
-        int grenze = 0;
+        const uint64_t jetzt = timer::now_ms();
+        bool um = false;
         if (st & drck_kein_papier) {
             papier.zeigen();
-            gewartet = &papier_ms;
-            grenze = papier_warten_ms;
+            um = ohne_papier.um(jetzt, papier_warten_ms);
         } else if ((st & drck_timeout) != 0 && (st & drck_selected) != 0 && (st & drck_io_fehler) == 0) {
-            gewartet = &busy_ms;
-            grenze = busy_warten_ms;
+            um = busy.um(jetzt, busy_warten_ms);
         } else {
             papier.weg();
             if ((st & (drck_timeout | drck_io_fehler)) != 0 || (st & drck_selected) == 0) hc_abbruch = true;
             return;
         }
-        if (*gewartet >= grenze) {
+        if (um) {
             papier.weg();
             hc_abbruch = true;
             return;
         }
         timer::delay(warte_schritt_ms);
-        *gewartet += warte_schritt_ms;
     }
 }
 
