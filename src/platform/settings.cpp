@@ -88,8 +88,9 @@ constexpr std::array key_table{
     Key{"fullscreen", "yes | no", "start in full screen (default no)", set_fullscreen},
     Key{"mouse", "yes | no", "whether a mouse is there for the program (default yes)", set_mouse},
     Key{"reopen", "yes | no",
-        "at the start, after the start window, load the season loaded last in this working folder again, "
-        "as L loads it (default no); it is remembered in $XDG_STATE_HOME/korvant (~/.local/state/korvant)",
+        "at the start, after the start window, load the season loaded or made last in this working folder "
+        "again, as L loads it (default no); it is remembered for each user in $XDG_STATE_HOME/korvant "
+        "(~/.local/state/korvant)",
         set_reopen},
 };
 
