@@ -19,6 +19,7 @@
 #include "platform/headless/script.h"
 #include "platform/mouse.h"
 #include "platform/printer.h"
+#include "platform/reopen.h"
 #include "platform/settings.h"
 #include "shell/program.h"
 
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     }
 
     mouse::set_present(!o.no_mouse);
+    reopen::set_enabled(cfg.reopen);
     printer::set_simulated(true);
     if (!o.printer_out.empty()) {
         std::ofstream create(o.printer_out, std::ios::binary | std::ios::trunc);

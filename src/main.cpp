@@ -15,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/mouse.h"
 #include "platform/printer.h"
+#include "platform/reopen.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/settings.h"
 #include "shell/program.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
     if (!printer::set_target(cfg.printer, why))
         std::cerr << "korvant: korvant.cfg: printer: " << why << '\n';
     mouse::set_present(cfg.mouse);
+    reopen::set_enabled(cfg.reopen);
 
     auto backend = sdl::SdlBackend::create(cfg.scale, cfg.fullscreen, why);
     if (!backend) {

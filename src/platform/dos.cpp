@@ -24,6 +24,7 @@ namespace dos {
 namespace {
 
 constexpr int kDriveC = 2;
+constexpr int kNoDrive = -1;  // a handle of a host file outside the drives
 constexpr int kHandles = 20;
 constexpr int kFirstHandle = 5;  // 0-4 belong to the standard devices, as under DOS
 
@@ -381,7 +382,8 @@ void drop_lock() {
 
 // Writes n bytes to the host file, within the simulated free space of its drive.
 size_t raw_write(Handle& h, const char* data, size_t n) {
-    auto& quota = st().sim_free[static_cast<size_t>(h.drive)];
+    long long no_quota = -1;
+    auto& quota = h.drive == kNoDrive ? no_quota : st().sim_free[static_cast<size_t>(h.drive)];
     // An injected fault fails the write as a full disk does: half of it goes out first.
     const bool faulty = fault_at(fault_write) == Hit::fail;
     size_t allowed = faulty ? n / 2 : n;
@@ -779,25 +781,35 @@ bool SafeWrite::begin(const char* dos_path) {
     if (!resolve(dos_path, r)) return false;
     if (r.last.empty()) return fail(e_nofile);
     mode_t mode = 0666;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return begin_at(r.host, r.exists, mode & ~mask, r.drive);
+}
+
+bool SafeWrite::begin_host(const std::string& host_path) {
+    abandon();
+    struct stat lb {};
+    const bool exists = ::lstat(host_path.c_str(), &lb) == 0;
+    return begin_at(host_path, exists, 0600, kNoDrive);
+}
+
+bool SafeWrite::begin_at(const std::string& host, bool exists, unsigned new_mode, int drive) {
+    mode_t mode = static_cast<mode_t>(new_mode);
     // A link is saved through: the file it leads to is replaced, beside itself.
-    std::string target = r.host;
-    if (r.exists && !through_links(r.host, target)) return false;
-    if (r.exists) {
+    std::string target = host;
+    if (exists && !through_links(host, target)) return false;
+    if (exists) {
         struct stat sb {};
         if (::stat(target.c_str(), &sb) != 0) return fail(map_errno(errno));
         if (!S_ISREG(sb.st_mode) || read_only_file(sb)) return fail(e_access);
         mode = sb.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
     }
     if (fault_hit(fault_create)) return false;
     std::string temp = folder_of(target) + "/.korvant-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(map_errno(errno));
     ::fchmod(fd, mode);
-    h_ = adopt(fd, false, r.drive);
+    h_ = adopt(fd, false, drive);
     if (h_ < 0) {
         ::unlink(temp.c_str());
         return false;

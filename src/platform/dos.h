@@ -103,6 +103,9 @@ public:
     SafeWrite& operator=(const SafeWrite&) = delete;
     ~SafeWrite();
     bool begin(const char* dos_path);   // false with last_error() set
+    // As begin, for a host file outside the drives (the program's own state); a new file is
+    // made readable for its owner only.
+    bool begin_host(const std::string& host_path);
     bool write_all(const void* buf, unsigned n);
     bool commit();                      // false with last_error() set; the old file stays
     // As commit(); the new file is held with the file lock (see lock_file) from the moment it
@@ -112,6 +115,7 @@ public:
 
 private:
     bool finish(bool lock);
+    bool begin_at(const std::string& host, bool exists, unsigned new_mode, int drive);
     int h_ = -1;
     std::string target_, temp_;
     int failed_ = 0;  // the error of a failed write; commit() then fails with it

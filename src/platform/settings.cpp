@@ -72,6 +72,7 @@ bool set_scale(Settings& s, std::string_view v, size_t) {
 
 bool set_fullscreen(Settings& s, std::string_view v, size_t) { return parse_bool(v, s.fullscreen); }
 bool set_mouse(Settings& s, std::string_view v, size_t) { return parse_bool(v, s.mouse); }
+bool set_reopen(Settings& s, std::string_view v, size_t) { return parse_bool(v, s.reopen); }
 
 constexpr std::array key_table{
     Key{"printer", "TARGET",
@@ -86,6 +87,11 @@ constexpr std::array key_table{
     Key{"scale", "1 ... 16", "the window's whole scale factor (default: the largest that fits the screen)", set_scale},
     Key{"fullscreen", "yes | no", "start in full screen (default no)", set_fullscreen},
     Key{"mouse", "yes | no", "whether a mouse is there for the program (default yes)", set_mouse},
+    Key{"reopen", "yes | no",
+        "at the start, after the start window, load the season loaded or made last in this working folder "
+        "again, as L loads it (default no); it is remembered for each user in $XDG_STATE_HOME/korvant "
+        "(~/.local/state/korvant)",
+        set_reopen},
 };
 
 // The table row of a key as written in the file (any case), and the drive letter of drive.X.

@@ -1,4 +1,4 @@
-// Host settings from "korvant.cfg": printer target, drive folders, scale, full screen, mouse.
+// Host settings from "korvant.cfg": printer target, drive folders, scale, full screen, mouse, reopening the last season.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@ struct Settings {
     int scale = 0;                          // 0: the largest that fits
     bool fullscreen = false;
     bool mouse = true;
+    bool reopen = false;                    // load the season loaded last again at the start
 };
 
 // One key of the file: how it is written, what it takes and means (for --help), and how its

@@ -9,6 +9,7 @@
 #include "office/auf_tel.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/reopen.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
 
@@ -306,6 +307,7 @@ int load_named() {
     pruef_anzsptg();
     stfl_flag = 1;
     splrzahl = 0;
+    reopen::record_season(stflname.data());
     return 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/reopen.h"
 #include "shell/auf_bdos.h"
 #include "shell/auf_ext1.h"
 #include "shell/auf_in2.h"
@@ -367,6 +368,9 @@ int neue_stfldatei() {
     dos::remove_stale_temps(stflname.data());
     splrzahl = 0;
     stfl_flag = 1;
+    // The season made is the one the user goes on with, and the one a start with
+    // "reopen = yes" loads again.
+    reopen::record_season(stflname.data());
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "office/auf_br1.h"
 #include "office/auf_ext4.h"
@@ -16,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/host_quit.h"
+#include "platform/reopen.h"
 #include "platform/timer.h"
 #include "print/auf_drck.h"
 #include "print/auf_ext6.h"
@@ -152,14 +154,30 @@ struct menu_cmd {
     void (*run)();
 };
 
-// L: with a season loaded, ask first; "OK" for a second while a season is loaded afterwards.
-void cmd_laden() {
-    if (stfl_flag != 1 || ask_two("Neue Staffeldatei laden ? (J/N)", 'J', 'N') == 'J') load_stfl_datei();
+// "OK" for a second while a season is loaded after L.
+void laden_ok() {
     if (stfl_flag == 1) {
         wr_str(mldg_zl, 1, 79, color0, "OK");
         timer::delay(1000);
         wr_char(mldg_zl, 1, 219, color15, 2);
     }
+}
+
+// L: with a season loaded, ask first.
+void cmd_laden() {
+    if (stfl_flag != 1 || ask_two("Neue Staffeldatei laden ? (J/N)", 'J', 'N') == 'J') load_stfl_datei();
+    laden_ok();
+}
+
+// With "reopen = yes" the start loads the season loaded last in this working folder, as L with
+// no season in memory loads the file picked: a season that is gone, refused or in use elsewhere
+// shows L's message and the menu starts with none.
+void laden_wie_zuletzt() {
+    std::string name;
+    if (!reopen::last_season(name)) return;
+    MAUS_FLAG = 0;
+    load_stfl_path(name.c_str());
+    laden_ok();
 }
 
 void cmd_erstellen() {
@@ -391,6 +409,7 @@ void h_menue() {
         InChar(code);
         VWCLOSE(window21);
     }
+    laden_wie_zuletzt();
     menu_pointer_setup();
     plat::set_close_allowed(true);
 

@@ -22,6 +22,7 @@
 #include "platform/dos.h"
 #include "platform/timer.h"
 #include "support/harness.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -165,13 +166,14 @@ TEST_F(DosTest, FailedCallsGiveDosErrorNumbers) {
     EXPECT_EQ(ktest::read_text(c / "lower.txt"), "lower");
     EXPECT_EQ(ktest::read_text(c / "ro.txt"), "read only");
 
-    if (::geteuid() != 0) {  // permissions do not hold for root
+    // Permissions do not bind root: run as root, this part goes to the user nobody.
+    ktest::as_unprivileged(c.path(), [&] {
         fs::create_directory(c.path() / "locked");
         ::chmod((c.path() / "locked").c_str(), 0555);
         EXPECT_EQ(dos::creat("LOCKED\\A.TXT", 0), -1);
         EXPECT_EQ(dos::last_error(), dos::e_access);
         ::chmod((c.path() / "locked").c_str(), 0755);
-    }
+    });
 }
 
 // Opens a pipe's other end after a while, so that a call blocked on the pipe comes back

@@ -20,7 +20,8 @@ TEST(Settings, ReadsEveryKey) {
         "DRIVE.d = /home/club/daten#2\n"
         "scale = 3\n"
         "fullscreen = yes\n"
-        "mouse = NO\n",
+        "mouse = NO\n"
+        "reopen = Yes\n",
         err);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(s.printer, "command:lp -o raw");
@@ -29,6 +30,7 @@ TEST(Settings, ReadsEveryKey) {
     EXPECT_EQ(s.scale, 3);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_FALSE(s.mouse);
+    EXPECT_TRUE(s.reopen);
 }
 
 // The PDF folder and the printing service's queue may be left out.
@@ -77,6 +79,7 @@ TEST(Settings, LoadNamesTheFileAndToleratesItsAbsence) {
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(s.printer, "pdf:DRUCK");
     EXPECT_TRUE(s.mouse);
+    EXPECT_FALSE(s.reopen);  // the start stays as it was unless asked for
 
     ktest::write_file(dir / "korvant.cfg", "scale = 2\nbogus\n");
     s = settings::load((dir / "korvant.cfg").string(), err);

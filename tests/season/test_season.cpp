@@ -11,6 +11,7 @@
 #include "office/auf_tel.h"
 #include "season/season_fixture.h"
 #include "shell/auf_ext1.h"
+#include "support/unprivileged.h"
 
 using namespace stest;
 
@@ -402,15 +403,19 @@ TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
     EXPECT_EQ(read("SAISON.STL"), old);
 }
 
+// Permissions do not bind root: run as root, the part goes to the user nobody.
 TEST_F(SeasonTest, ARewriteInAReadOnlyFolderFailsWithoutHarm) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    load_sample();
-    const std::string old = read("SAISON.STL");
-    std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    anzsplr = 1;
-    EXPECT_EQ(s_dat_stfl(), 0);
-    std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(read("SAISON.STL"), old);
+    ktest::as_unprivileged(tmp.path(), [&] {
+        load_sample();
+        const std::string old = read("SAISON.STL");
+        std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        anzsplr = 1;
+        feed.messages.clear();
+        EXPECT_EQ(s_dat_stfl(), 0);
+        EXPECT_TRUE(feed.said("Zugriff verweigert"));
+        std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(read("SAISON.STL"), old);
+    });
 }
 
 TEST_F(SeasonTest, AppendsALineupAndWritesTheCountInPlace) {
