@@ -775,15 +775,24 @@ long filelength(int h) {
 
 SafeWrite::~SafeWrite() { abandon(); }
 
+namespace {
+
+// The process's file-creation mask, read once before main (umask can only be read by setting
+// it, which would race with the printer's thread that makes files).
+const mode_t process_umask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}();
+
+}  // namespace
+
 bool SafeWrite::begin(const char* dos_path) {
     abandon();
     Resolved r;
     if (!resolve(dos_path, r)) return false;
     if (r.last.empty()) return fail(e_nofile);
-    mode_t mode = 0666;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return begin_at(r.host, r.exists, mode & ~mask, r.drive);
+    return begin_at(r.host, r.exists, 0666 & ~process_umask, r.drive);
 }
 
 bool SafeWrite::begin_host(const std::string& host_path) {
@@ -967,7 +976,6 @@ bool lock_file(const char* dos_path) {
 
 void unlock_file() { drop_lock(); }
 
-bool lock_held() { return st().lock_fd >= 0; }
 
 // ---- data files ---------------------------------------------------------------------------
 

@@ -138,7 +138,6 @@ int chsize(int h, long size);
 // process. A file system that keeps no locks gives none, and no failure. One file at a time.
 bool lock_file(const char* dos_path);   // false with last_error() set; no lock is then held
 void unlock_file();
-bool lock_held();
 
 // Read-only data files of the program: the working directory first, then the data folder
 // beside the executable.

@@ -41,12 +41,10 @@ int catch_quit_signals() {
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;  // a second signal ends the program at once
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
     return wake_rd;
 }
-
-bool quit_requested() { return requested != 0; }
 
 void check_quit() {
     if (!requested || !handler) return;

@@ -11,8 +11,6 @@ void set_quit_handler(QuitHandler h);
 // one came, for a backend that sleeps in an event wait of its own, or -1.
 int catch_quit_signals();
 
-// Whether the host asked the program to end.
-bool quit_requested();
 // Called by a backend while it waits: once the host asked, runs the program's quit handler.
 void check_quit();
 

@@ -17,6 +17,7 @@
 #include <span>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,7 @@ struct CommandQueue {
     bool running = false;             // the front job is being run
     bool stop = false;
     bool abandoned = false;           // the program ended first and kept the bytes itself
+    bool front_kept = false;          // the running job's command failed; the thread keeps its bytes
     std::vector<JobResult> done;      // results not yet collected
 };
 
@@ -90,7 +92,7 @@ struct Port {
     // Bytes a file target still holds reach the file when the program ends.
     ~Port() {
         if (!pending.empty() && out.get() >= 0) write_all(out.get(), pending.data(), pending.size());
-        finish_commands(commands, std::chrono::seconds(30));
+        finish_commands(commands, std::chrono::seconds(5));
     }
     Kind kind = Kind::pdf;
     std::string path = "DRUCK";  // the file, device or PDF folder
@@ -158,7 +160,7 @@ bool file_writable(const std::string& path) {
 
 // Whether the PDF folder exists and can be written, or can be made: a missing one is made and
 // removed again, so that a name the system refuses (too long, say) reads as not ready and a
-// status read leaves nothing behind.
+// status read leaves nothing behind (the folder comes with the first printout).
 bool folder_usable(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(dir.c_str(), W_OK | X_OK) == 0;
@@ -343,18 +345,23 @@ std::string free_name(const std::string& dir) {
 }
 
 // Keeps a printout's raw bytes as a new .prn file: in the folder if it can be made, else in
-// "DRUCK" in the working folder, else in the working folder itself. Returns the file, or ""
-// when none could be written.
-std::string keep_raw(const std::string& dir, const std::string& data) {
+// "DRUCK" in the working folder, else in the working folder itself, and says so on standard
+// error with why the printout did not go out. Returns the file, or "" when none could be
+// written.
+std::string keep_raw(const std::string& dir, const std::string& data, const std::string& why) {
+    std::string kept;
     for (const std::string& d : {dir, std::string("DRUCK"), std::string(".")}) {
         ::mkdir(d.c_str(), 0777);
-        for (int tries = 0; tries < 100; ++tries) {  // another printout may take the same name
+        for (int tries = 0; tries < 100 && kept.empty(); ++tries) {  // another printout may take the name
             const std::string path = free_name(d) + ".prn";
-            if (write_file(path, data)) return path;
-            if (errno != EEXIST) break;
+            if (write_file(path, data)) kept = path;
+            else if (errno != EEXIST) break;
         }
+        if (!kept.empty()) break;
     }
-    return "";
+    std::cerr << "korvant: printout: " << why
+              << (kept.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + kept) << '\n';
+    return kept;
 }
 
 void command_thread(std::shared_ptr<CommandQueue> q) {
@@ -371,22 +378,21 @@ void command_thread(std::shared_ptr<CommandQueue> q) {
         lock.unlock();
         std::string why;
         JobResult r;
-        if (!run_command(job.argv, job.data, why)) {
+        const bool ok = run_command(job.argv, job.data, why);
+        lock.lock();
+        if (!ok) {
             r.ok = false;
-            lock.lock();
-            const bool kept = q->abandoned;
-            lock.unlock();
-            if (!kept) {
-                // The bytes are never lost.
-                r.where = keep_raw("DRUCK", job.data);
-                std::cerr << "korvant: printout: " << why
-                          << (r.where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + r.where)
-                          << '\n';
+            // The bytes are never lost: kept here, unless the program's end kept them already.
+            if (!q->abandoned) {
+                q->front_kept = true;
+                lock.unlock();
+                r.where = keep_raw("DRUCK", job.data, why);
+                lock.lock();
             }
         }
-        lock.lock();
         q->jobs.pop_front();
         q->running = false;
+        q->front_kept = false;
         q->done.push_back(r);
         q->cv_idle.notify_all();
     }
@@ -394,8 +400,14 @@ void command_thread(std::shared_ptr<CommandQueue> q) {
 
 void queue_command(Port& p, std::string data) {
     if (!p.commands) {
-        p.commands = std::make_shared<CommandQueue>();
-        std::thread(command_thread, p.commands).detach();
+        auto q = std::make_shared<CommandQueue>();
+        try {
+            std::thread(command_thread, q).detach();
+        } catch (const std::system_error& e) {
+            keep_raw("DRUCK", data, std::string("no thread for the printout's command: ") + e.what());
+            return;
+        }
+        p.commands = std::move(q);
     }
     std::lock_guard lock(p.commands->m);
     p.commands->jobs.push_back({p.argv, std::move(data)});
@@ -411,12 +423,12 @@ void finish_commands(const std::shared_ptr<CommandQueue>& q, std::chrono::millis
     if (q->stop) return;  // finished once already
     const bool idle = q->cv_idle.wait_for(lock, grace, [&] { return q->jobs.empty(); });
     if (!idle) {
+        // A running printout whose command failed is being kept by the thread: let it finish.
+        q->cv_idle.wait_for(lock, std::chrono::seconds(5), [&] { return !q->front_kept; });
         q->abandoned = true;
-        for (const auto& job : q->jobs) {
-            const std::string where = keep_raw("DRUCK", job.data);
-            std::cerr << "korvant: printout: " << job.argv[0] << " had not ended with the program"
-                      << (where.empty() ? ", and its bytes could not be kept" : ", its bytes kept in " + where) << '\n';
-        }
+        const size_t first = q->running && q->front_kept ? 1 : 0;
+        for (size_t i = first; i < q->jobs.size(); ++i)
+            keep_raw("DRUCK", q->jobs[i].data, q->jobs[i].argv[0] + " had not ended with the program");
         if (q->running) q->jobs.erase(q->jobs.begin() + 1, q->jobs.end());
         else q->jobs.clear();
     }
@@ -459,12 +471,17 @@ JobResult deliver(const Port& p, const std::string& data) {
     }
     ::unlink(tmp.c_str());
     r.ok = ok;
-    if (!ok) {
-        // The bytes are never lost.
-        (r.where.empty() ? r.where : r.raw) = keep_raw(dir, data);
-        std::cerr << "korvant: printout: " << why
-                  << (r.where.empty() ? ", and its bytes could not be kept" : ", kept in " + r.where)
-                  << (r.raw.empty() ? "" : " and " + r.raw) << '\n';
+    if (ok) return r;
+    // The bytes are never lost: beside the refused PDF under its name, else as a raw file.
+    if (!r.where.empty()) {
+        if (write_file(base + ".prn", data)) {
+            r.raw = base + ".prn";
+            std::cerr << "korvant: printout: " << why << ", kept in " << r.where << " and " << r.raw << '\n';
+        } else {
+            r.raw = keep_raw(dir, data, why + ", kept in " + r.where);
+        }
+    } else {
+        r.where = keep_raw(dir, data, why);
     }
     return r;
 }
@@ -491,7 +508,8 @@ std::vector<JobResult> finished_jobs() {
 
 std::string keep_raw(std::span<const uint8_t> bytes) {
     return keep_raw(port().kind == Kind::pdf ? port().path : std::string("DRUCK"),
-                    std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                    std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    "the program ended before the printout was sent");
 }
 
 void finish_jobs(std::chrono::milliseconds grace) { finish_commands(port().commands, grace); }

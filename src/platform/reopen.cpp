@@ -109,15 +109,16 @@ bool write_records(const std::string& dir, const std::vector<Record>& records) {
     return true;
 }
 
-}  // namespace
-
-void set_enabled(bool enable) { on = enable; }
-bool enabled() { return on; }
-
+// The file of the records: $XDG_STATE_HOME/korvant/last-season, or
+// ~/.local/state/korvant/last-season; "" when neither variable names a folder.
 std::string state_file() {
     const std::string dir = state_dir();
     return dir.empty() ? dir : dir + "/" + std::string(file_name);
 }
+
+}  // namespace
+
+void set_enabled(bool enable) { on = enable; }
 
 bool last_season(std::string& dos_path) {
     if (!on) return false;

@@ -7,11 +7,6 @@ namespace reopen {
 
 // Off (the default) nothing is read or recorded.
 void set_enabled(bool on);
-bool enabled();
-
-// The file of the records: $XDG_STATE_HOME/korvant/last-season, or
-// ~/.local/state/korvant/last-season; "" when neither variable names a folder.
-std::string state_file();
 
 // The DOS path (code page 437, drive, folder and name) of the season loaded last in this
 // working folder (the folder of drive C:); false when off or when none is recorded.

@@ -75,6 +75,13 @@ struct papier_mldg {
     }
 };
 
+// Time-out, I/O error or not selected.
+bool nicht_bereit(int st) { return (st & (drck_timeout | drck_io_fehler)) != 0 || (st & drck_selected) == 0; }
+// Failed while printing: not ready, and not merely out of paper.
+bool abgebrochen(int st) { return nicht_bereit(st) && (st & drck_kein_papier) == 0; }
+// Busy: the byte timed out while the printer stays selected and reports no error.
+bool beschaeftigt(int st) { return (st & drck_timeout) != 0 && (st & drck_selected) != 0 && (st & drck_io_fehler) == 0; }
+
 // Sends one byte and looks at the status it comes back with: a busy printer (time-out while
 // selected) and one out of paper are given the byte again after a tick, up to their time; a
 // printer that fails otherwise, or stays busy or without paper, ends the hardcopy.
@@ -104,11 +111,11 @@ void sende(int code) {
         if (st & drck_kein_papier) {
             papier.zeigen();
             um = ohne_papier.um(jetzt, papier_warten_ms);
-        } else if ((st & drck_timeout) != 0 && (st & drck_selected) != 0 && (st & drck_io_fehler) == 0) {
+        } else if (beschaeftigt(st)) {
             um = busy.um(jetzt, busy_warten_ms);
         } else {
             papier.weg();
-            if ((st & (drck_timeout | drck_io_fehler)) != 0 || (st & drck_selected) == 0) hc_abbruch = true;
+            if (nicht_bereit(st)) hc_abbruch = true;
             return;
         }
         if (um) {
@@ -128,11 +135,6 @@ int sende_fkt(int anf) {
     for (int i = anf; i < anf + anz && drck_st_zchn[i] != code_end; ++i, ++n) sende(drck_st_zchn[i]);
     return n;
 }
-
-// Time-out, I/O error or not selected.
-bool nicht_bereit(int st) { return (st & (drck_timeout | drck_io_fehler)) != 0 || (st & drck_selected) == 0; }
-// Failed while printing: not ready, and not merely out of paper.
-bool abgebrochen(int st) { return nicht_bereit(st) && (st & drck_kein_papier) == 0; }
 
 void zeile_an(int16_t v) {
     if (prn_linecnt + 1 < static_cast<int>(prn_lineinit.size())) prn_lineinit[static_cast<size_t>(++prn_linecnt)] = v;

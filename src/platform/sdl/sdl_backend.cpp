@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,10 +15,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -117,6 +120,54 @@ void push_key(TestKey k) {
     SDL_PushEvent(&e);
 }
 
+// The host's end signals (a logout's SIGTERM and SIGHUP, Ctrl-C) instead of SDL's own, which
+// would turn them into a close request and so into the exit question. A signal wakes the event
+// wait through an event pushed by a thread that waits on the handler's pipe: SDL_PushEvent may
+// be called from any thread, not from a signal handler. The thread is stopped through a pipe of
+// its own before SDL ends.
+class QuitWatch {
+public:
+    QuitWatch() = default;
+    QuitWatch(const QuitWatch&) = delete;
+    QuitWatch& operator=(const QuitWatch&) = delete;
+    ~QuitWatch() { stop(); }
+
+    void start() {
+        const int sig = plat::catch_quit_signals();
+        int fds[2];
+        if (sig < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return;
+        stop_rd_ = fds[0];
+        stop_wr_ = fds[1];
+        try {
+            thread_ = std::thread([sig, stop = stop_rd_] {
+                std::array<pollfd, 2> p{{{sig, POLLIN, 0}, {stop, POLLIN, 0}}};
+                while (::poll(p.data(), p.size(), -1) < 0 && errno == EINTR) {
+                }
+                if (p[1].revents) return;
+                SDL_Event e{};
+                e.type = SDL_USEREVENT;
+                SDL_PushEvent(&e);
+            });
+        } catch (const std::system_error&) {
+            // Without the thread a signal still ends the program, at the next event or tick.
+        }
+    }
+    void stop() {
+        if (thread_.joinable()) {
+            const char b = 1;
+            [[maybe_unused]] const ssize_t n = ::write(stop_wr_, &b, 1);
+            thread_.join();
+        }
+        for (int fd : {stop_rd_, stop_wr_})
+            if (fd >= 0) ::close(fd);
+        stop_rd_ = stop_wr_ = -1;
+    }
+
+private:
+    std::thread thread_;
+    int stop_rd_ = -1, stop_wr_ = -1;
+};
+
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_AudioDeviceID audio = 0;
@@ -140,8 +191,10 @@ struct SdlBackend::Impl {
     // Surfaces of another pixel layout than 8 bits a channel in 4 bytes get the picture
     // through this one, of the window's size.
     SDL_Surface* staging = nullptr;
+    QuitWatch quit_watch;
 
     ~Impl() {
+        quit_watch.stop();
         if (staging) SDL_FreeSurface(staging);
         if (window) SDL_DestroyWindow(window);
         if (audio) {
@@ -393,27 +446,6 @@ struct SdlBackend::Impl {
     }
 };
 
-namespace {
-
-// The host's end signals (a logout's SIGTERM and SIGHUP, Ctrl-C) instead of SDL's own, which
-// would turn them into a close request and so into the exit question. A signal wakes the event
-// wait through an event pushed by a thread that waits on the handler's pipe: SDL_PushEvent may
-// be called from any thread, not from a signal handler.
-void watch_quit_signals() {
-    const int fd = plat::catch_quit_signals();
-    if (fd < 0) return;
-    std::thread([fd] {
-        pollfd p{fd, POLLIN, 0};
-        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-        }
-        SDL_Event e{};
-        e.type = SDL_USEREVENT;
-        SDL_PushEvent(&e);
-    }).detach();
-}
-
-}  // namespace
-
 SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlBackend::~SdlBackend() = default;
 
@@ -461,7 +493,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(int scale, bool fullscreen, std::
     trace("window");
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    watch_quit_signals();
+    impl->quit_watch.start();
     impl->start = SDL_GetTicks64();
     return std::make_unique<SdlBackend>(std::move(impl));
 }
