@@ -78,18 +78,6 @@ void write_wrapped(std::ostream& out, std::string_view text, size_t indent) {
     }
 }
 
-// Where the printouts of a printer target go, in words.
-std::string printouts_go(const std::string& target, const fs::path& dir) {
-    const size_t colon = target.find(':');
-    const std::string kind = target.substr(0, colon), rest = target.substr(colon + 1);
-    if (kind == "pdf") return "PDF files in " + (dir / (rest.empty() ? "DRUCK" : rest)).lexically_normal().string();
-    if (kind == "cups")
-        return rest.empty() ? "the printing service's default queue" : "the printing service's queue " + rest;
-    if (kind == "file") return "the raw bytes, appended to " + (dir / rest).lexically_normal().string();
-    if (kind == "device") return "the raw bytes, to the device " + rest;
-    return "the raw bytes, to the program " + rest;
-}
-
 void write_help(const fs::path& dir) {
     std::cout << usage_head;
     for (const settings::Key& k : settings::keys()) {
@@ -101,9 +89,13 @@ void write_help(const fs::path& dir) {
     std::ostringstream faults;
     if (dir.empty()) return;
     const auto cfg = settings::load((dir / "korvant.cfg").string(), faults);
+    // A target the start refuses leaves the default in force.
+    std::string where, why;
+    const bool taken = printer::describe_target(cfg.printer, dir.string(), where, why);
+    if (!taken) printer::describe_target(settings::Settings{}.printer, dir.string(), where, why);
     write_wrapped(std::cout,
-                  "Here (" + dir.string() + "): printer = " + cfg.printer + ", so printouts go to " +
-                      printouts_go(cfg.printer, dir) + ".",
+                  "Here (" + dir.string() + "): printer = " + cfg.printer + (taken ? "" : " (not taken: " + why + ")") +
+                      ", so printouts go to " + where + ".",
                   0);
 }
 

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -530,40 +531,80 @@ bool parse_state(const std::string& name, State& out) {
     return false;
 }
 
-bool set_target(const std::string& target, std::string& why) {
+namespace {
+
+// A target taken apart: its kind and what it names (the file, device or PDF folder, "DRUCK" when
+// the folder is left out; the printing service's queue, empty for its default; the program and
+// its arguments).
+struct Target {
+    Kind kind = Kind::pdf;
+    std::string path;
+    std::string queue;
+    std::vector<std::string> argv;
+};
+
+// The one reading of a target's text, for setting it and for describing it; false with a reason
+// for a malformed target.
+bool parse_target(const std::string& target, Target& t, std::string& why) {
     size_t colon = target.find(':');
     std::string kind = target.substr(0, colon == std::string::npos ? 0 : colon);
     std::string rest = colon == std::string::npos ? "" : target.substr(colon + 1);
-    Port& p = port();
-    flush_file(p);
+    t = Target{};
     if (kind == "file" || kind == "device") {
         if (rest.empty()) return why = "no path given for the " + kind + " target", false;
-        p.kind = kind == "file" ? Kind::file : Kind::device;
-        p.path = rest;
-        p.argv.clear();
+        t.kind = kind == "file" ? Kind::file : Kind::device;
+        t.path = rest;
     } else if (kind == "command") {
-        std::vector<std::string> args;
         std::istringstream words(rest);
-        for (std::string w; words >> w;) args.push_back(w);
-        if (args.empty()) return why = "no program given for the command target", false;
-        p.kind = Kind::command;
-        p.argv = std::move(args);
-        p.path.clear();
+        for (std::string w; words >> w;) t.argv.push_back(w);
+        if (t.argv.empty()) return why = "no program given for the command target", false;
+        t.kind = Kind::command;
     } else if (kind == "pdf") {
-        p.kind = Kind::pdf;
-        p.path = rest.empty() ? "DRUCK" : rest;
-        p.argv.clear();
+        t.kind = Kind::pdf;
+        t.path = rest.empty() ? "DRUCK" : rest;
     } else if (kind == "cups") {
         if (rest.find_first_of(" \t/") != std::string::npos || (!rest.empty() && rest[0] == '-'))
             return why = "the queue name \"" + rest + "\" is not a queue name", false;
-        p.kind = Kind::cups;
-        p.queue = rest;
-        p.argv.clear();
+        t.kind = Kind::cups;
+        t.queue = rest;
     } else {
         return why = "the printer target must start with pdf:, cups:, file:, device: or command:", false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool set_target(const std::string& target, std::string& why) {
+    Port& p = port();
+    flush_file(p);
+    Target t;
+    if (!parse_target(target, t, why)) return false;
+    p.kind = t.kind;
+    p.path = std::move(t.path);
+    p.queue = std::move(t.queue);
+    p.argv = std::move(t.argv);
     p.out.reset();
     p.job.clear();
+    return true;
+}
+
+bool describe_target(const std::string& target, const std::string& dir, std::string& where, std::string& why) {
+    Target t;
+    if (!parse_target(target, t, why)) return false;
+    const auto in_dir = [&](const std::string& path) {
+        return (std::filesystem::path(dir) / path).lexically_normal().string();
+    };
+    switch (t.kind) {
+    case Kind::pdf: where = "PDF files in " + in_dir(t.path); break;
+    case Kind::cups:
+        where = t.queue.empty() ? "the printing service's default queue" : "the printing service's queue " + t.queue;
+        break;
+    case Kind::file: where = "the raw bytes, appended to " + in_dir(t.path); break;
+    case Kind::device: where = "the raw bytes, to the device " + t.path; break;
+    // The command line as written after the colon.
+    case Kind::command: where = "the raw bytes, to the program " + target.substr(target.find(':') + 1); break;
+    }
     return true;
 }
 

@@ -24,6 +24,10 @@ bool parse_state(const std::string& name, State& out);
 // (raw bytes appended), "device:PATH", "command:PROGRAM ARG..." (no shell, one run per
 // printout). Returns false with a reason for a malformed target.
 bool set_target(const std::string& target, std::string& why);
+// Where the printouts of a target go, in words, as set_target takes it, with the paths of the
+// folder and file taken in the working folder dir ("PDF files in DIR/DRUCK"). False with the
+// reason set_target gives for a malformed target.
+bool describe_target(const std::string& target, const std::string& dir, std::string& where, std::string& why);
 // Headless: every accepted byte goes to this file (created empty), or is dropped when empty.
 void set_capture_file(const std::string& path);
 void set_simulated(bool on);

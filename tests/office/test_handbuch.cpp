@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,13 +35,9 @@ TEST(HandbuchBuild, TheProgramsManualConvertsToItsLines) {
 // The table of contents is one run of items right after INHALT and names exactly the numbered
 // section headings, in order, as the headings spell them (in capitals).
 TEST(HandbuchBuild, TheTableOfContentsListsExactlyTheSectionHeadings) {
-    const auto src = ktest::read_text(std::filesystem::path(KORVANT_SOURCE_DIR) / "data" / "handbuch.txt");
-    std::vector<std::string> lines;
-    std::istringstream in(src);
-    for (std::string l; std::getline(in, l);) {
+    auto lines = ktest::read_lines(std::filesystem::path(KORVANT_SOURCE_DIR) / "data" / "handbuch.txt");
+    for (std::string& l : lines)
         if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
     const auto gross = [](std::string t) {  // UTF-8: ASCII letters and ä ö ü
         for (std::size_t i = 0; i < t.size(); ++i) {
             const auto c = static_cast<unsigned char>(t[i]);

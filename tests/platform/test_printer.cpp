@@ -69,6 +69,34 @@ TEST_F(PrinterTest, MalformedTargetsAreRefused) {
     }
 }
 
+// The help's words for where a target's printouts go: relative folders and files in the working
+// folder, the default folder and queue, a command line as written; a malformed target gets the
+// reason the start gives.
+TEST_F(PrinterTest, DescribeTargetSaysWhereThePrintoutsGo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"pdf:DRUCK", "PDF files in /club/DRUCK"},
+        {"pdf:", "PDF files in /club/DRUCK"},
+        {"pdf:aus/../Ausdrucke", "PDF files in /club/Ausdrucke"},
+        {"pdf:/srv/ausdrucke", "PDF files in /srv/ausdrucke"},
+        {"cups:", "the printing service's default queue"},
+        {"cups:Buero", "the printing service's queue Buero"},
+        {"file:LPT1.OUT", "the raw bytes, appended to /club/LPT1.OUT"},
+        {"device:/dev/usb/lp0", "the raw bytes, to the device /dev/usb/lp0"},
+        {"command: lp  -o raw", "the raw bytes, to the program  lp  -o raw"},
+    };
+    for (const auto& [target, words] : cases) {
+        std::string where, why;
+        EXPECT_TRUE(printer::describe_target(target, "/club", where, why)) << target;
+        EXPECT_EQ(where, words) << target;
+    }
+    for (const char* target : {"lpt1", "file:", "command:   ", "cups:a b"}) {
+        std::string where, why, start_why;
+        EXPECT_FALSE(printer::describe_target(target, "/club", where, why)) << target;
+        EXPECT_FALSE(printer::set_target(target, start_why)) << target;
+        EXPECT_EQ(why, start_why) << target;
+    }
+}
+
 TEST_F(PrinterTest, FileTargetAppendsAndMissingTargetsAreNotSelected) {
     std::string why;
     ktest::write_file(dir / "lpt1.out", "old ");

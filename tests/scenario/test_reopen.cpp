@@ -1,9 +1,7 @@
 // Scenario tests of "reopen = yes": the start loads the season loaded last in the working folder again, as L loads it, refusals included.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "support/harness.h"
+#include "support/held_lock.h"
 
 namespace {
 
@@ -110,35 +109,32 @@ TEST_F(Reopen, ARefusedSeasonShowsLsMessageAndTheMenuStartsWithNone) {
 
     struct Case {
         const char* what;
-        void (*spoil)(const fs::path& stl, int& fd);
+        void (*spoil)(const fs::path& stl, std::optional<ktest::HeldLock>& lock);
         const char* message;
     };
     const Case cases[] = {
-        {"gone", [](const fs::path& stl, int&) { fs::remove(stl); }, "Datei nicht gefunden"},
+        {"gone", [](const fs::path& stl, std::optional<ktest::HeldLock>&) { fs::remove(stl); }, "Datei nicht gefunden"},
         {"damaged: 99 players",
-         [](const fs::path& stl, int&) {
+         [](const fs::path& stl, std::optional<ktest::HeldLock>&) {
              std::string s = ktest::read_text(stl);
              s[35] = 99;
              ktest::write_file(stl, s);
          },
          "Ungültiges Format"},
         {"held by another KORVANT",
-         [](const fs::path& stl, int& fd) {
-             fd = ::open(stl.c_str(), O_RDWR | O_CLOEXEC);
-             struct flock fl {};
-             fl.l_type = F_WRLCK;
-             fl.l_whence = SEEK_SET;
-             ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+         [](const fs::path& stl, std::optional<ktest::HeldLock>& lock) {
+             lock.emplace(stl);
+             ASSERT_TRUE(lock->held());
          },
          "Staffeldatei wird schon benutzt"},
     };
     for (const Case& c : cases) {
         ktest::write_file(work / "SAISON.STL", season);
-        int fd = -1;
-        c.spoil(work / "SAISON.STL", fd);
+        std::optional<ktest::HeldLock> lock;
+        c.spoil(work / "SAISON.STL", lock);
         // The message, then a season command: the menu runs, with no season.
         auto r = run_headless(work.path(), " " + T(work, "msg.txt") + "s" + T(work, "menu.txt"));
-        if (fd >= 0) ::close(fd);
+        lock.reset();
         ASSERT_EQ(r.status, 0) << c.what << r.err;
         EXPECT_TRUE(shows(ktest::read_lines(work / "msg.txt")[29], c.message))
             << c.what << ": " << ktest::read_lines(work / "msg.txt")[29];

@@ -1,15 +1,13 @@
 // Scenario tests of season files through korvant-headless: creating a season byte for byte, and the file picker.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/harness.h"
+#include "support/held_lock.h"
 
 namespace {
 
@@ -74,11 +72,8 @@ TEST(Seasons, ASeasonInUseIsRefused) {
     TempDir d;
     ASSERT_EQ(run_headless(d.path(), make_season).status, 0);
     const auto stl = ktest::read_bytes(d / "TEST.STL");
-    const int fd = ::open((d / "TEST.STL").c_str(), O_RDWR | O_CLOEXEC);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    ktest::HeldLock lock(d / "TEST.STL");
+    ASSERT_TRUE(lock.held());
 
     auto r = run_headless(d.path(), " l<Enter><Enter>" + T(d, "msg.txt"));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -87,7 +82,7 @@ TEST(Seasons, ASeasonInUseIsRefused) {
     EXPECT_FALSE(shows(r.screen[10], "Testsaison 2026")) << r.screen[10];
     EXPECT_EQ(ktest::read_bytes(d / "TEST.STL"), stl);
 
-    ::close(fd);
+    lock.let_go();
     r = run_headless(d.path(), " l<Enter><Enter>");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.screen[1], "DATEI: C:\\TEST.STL");

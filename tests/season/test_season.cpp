@@ -1,16 +1,14 @@
 // Unit tests of the season and lineup files: record layouts, loading, refusals, rewriting and appending, the address file.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 
 #include "office/auf_tel.h"
 #include "season/season_fixture.h"
 #include "shell/auf_ext1.h"
+#include "support/held_lock.h"
 #include "support/unprivileged.h"
 
 using namespace stest;
@@ -53,44 +51,6 @@ bool held_elsewhere(const std::filesystem::path& p) {
     const bool held = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
     ::close(fd);  // lets go of the lock if it was had
     return held;
-}
-
-// A second KORVANT holding p: an open-file lock on an open file of its own.
-std::function<void()> korvant_holds(const std::filesystem::path& p) {
-    const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
-    return [fd] { ::close(fd); };
-}
-
-// Another program holding a classic record lock on p; it is killed to let go, its lock dying
-// with it.
-std::function<void()> process_holds(const std::filesystem::path& p) {
-    std::array<int, 2> ready{};
-    EXPECT_EQ(::pipe(ready.data()), 0);
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(p.c_str(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        const char ok = ::fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &ok, 1);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-    EXPECT_EQ(ok, 'y');
-    ::close(ready[0]);
-    return [pid] {
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    };
 }
 
 }  // namespace
@@ -337,10 +297,10 @@ TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
 TEST_F(SeasonTest, ASeasonInUseIsRefusedAndNothingIsWritten) {
     const struct {
         const char* what;
-        std::function<void()> (*hold)(const std::filesystem::path&);
+        ktest::LockBy by;
     } cases[] = {
-        {"a second KORVANT", korvant_holds},
-        {"another program's record lock", process_holds},
+        {"a second KORVANT", ktest::LockBy::korvant},
+        {"another program's record lock", ktest::LockBy::process},
     };
     for (const auto& k : cases) {
         // A season whose lineup file is one record short of its count (a load would mend the
@@ -348,7 +308,8 @@ TEST_F(SeasonTest, ASeasonInUseIsRefusedAndNothingIsWritten) {
         write("SAISON.STL", stl_file("Saison 1990/91", 2, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
         write("SAISON.AUF", lineup_record());
         write("ANDERE.STL", stl_file("Andere", 0, 1, {"Zweiter"}, kTorarten));
-        const auto let_go = k.hold(tmp / "SAISON.STL");
+        ktest::HeldLock lock(tmp / "SAISON.STL", k.by);
+        ASSERT_TRUE(lock.held()) << k.what;
         ASSERT_EQ(load_stfl_path("andere"), 1);
         write(".korvant-ABC123", "left over");
 
@@ -361,7 +322,7 @@ TEST_F(SeasonTest, ASeasonInUseIsRefusedAndNothingIsWritten) {
         EXPECT_TRUE(std::filesystem::exists(tmp / ".korvant-ABC123")) << k.what;
         EXPECT_FALSE(held_elsewhere(tmp / "ANDERE.STL")) << k.what << ": the season before is gone";
 
-        let_go();
+        lock.let_go();
         ASSERT_EQ(load_stfl_path("saison"), 1) << k.what;
         EXPECT_EQ(anzsptg, 1) << k.what;
         EXPECT_TRUE(held_elsewhere(tmp / "SAISON.STL")) << k.what;
