@@ -5,7 +5,7 @@ include(GNUInstallDirs)
 
 # Every program answers --version with the project's version.
 set(KORVANT_VERSION ${PROJECT_VERSION})
-foreach(program korvant korvant-headless korvant-druck)
+foreach(program korvant korvant-headless korvant-druck korvant-export)
   target_compile_definitions(${program} PRIVATE KORVANT_VERSION="${KORVANT_VERSION}")
 endforeach()
 
@@ -66,6 +66,9 @@ function(korvant_install_programs)
   set(programs korvant korvant-headless)
   if(TARGET korvant-druck)
     list(APPEND programs korvant-druck)
+  endif()
+  if(TARGET korvant-export)
+    list(APPEND programs korvant-export)
   endif()
   install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

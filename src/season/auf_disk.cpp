@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "office/auf_tel.h"
@@ -149,37 +150,11 @@ bool read_lineup(int i, aufstlg_record& rec, bool with_remarks) {
         report(dos::e_nopath);
         return false;
     }
-    dos::File f;
-    if (!f.open(sptgname.data(), dos::o_rdonly | dos::o_binary)) {
-        check_error();
-        return false;
-    }
     int err = 0;
-    bool ok = i >= 0 && i < max_sptg;
-    if (!ok) err = dos::e_invfmt;
-    if (ok && f.seek(static_cast<long>(i) * aufstlg_satz) < 0) {
-        ok = false;
-        err = dos::last_error();
-    }
-    ok = ok && read_exact(f, &rec, offsetof(aufstlg_record, torsch), err);
-    if (ok && rec.torsch_index != max_torsch - 1) {
-        ok = false;
-        err = dos::e_invfmt;
-    }
-    ok = ok && read_exact(f, &rec.torsch, sizeof(rec.torsch), err);
-    if (ok && with_remarks) ok = read_exact(f, &rec.bem, sizeof(rec.bem), err);
-    if (ok && !lineup_valid(rec)) {
-        ok = false;
-        err = dos::e_invfmt;
-    }
-    f.close();
-    if (!ok) {
+    if (!lies_aufstlg(sptgname.data(), i, rec, with_remarks, err)) {
         report(err);
         return false;
     }
-    terminate_texts(rec.aufstlg, rec.torsch);
-    if (with_remarks)
-        for (auto& b : rec.bem) b.back() = 0;
     return true;
 }
 
@@ -262,38 +237,23 @@ int load_named() {
         return load_failed();
     }
     // Everything is read and checked before any of it reaches the season in memory.
-    std::array<uint8_t, stfl_max_bytes> buf{};
+    auto inhalt = std::make_unique<stfl_inhalt>();
     int err = 0;
-    bool ok = read_exact(f, buf.data(), stfl_kopf_bytes, err);
-    int n_sptg = 0, n_splr = 0;
-    if (ok) {
-        n_sptg = static_cast<int16_t>(buf[33] | (buf[34] << 8));
-        n_splr = static_cast<int16_t>(buf[35] | (buf[36] << 8));
-        if (n_sptg < 0 || n_sptg > max_sptg || n_splr < 0 || n_splr > max_splr) {
-            ok = false;
-            err = dos::e_invfmt;
-        }
-    }
-    const unsigned names_bytes = 21u * static_cast<unsigned>(n_splr);
-    ok = ok && read_exact(f, buf.data() + stfl_kopf_bytes, names_bytes, err);
-    ok = ok && read_exact(f, buf.data() + stfl_kopf_bytes + names_bytes, 16 * anz_torart, err);
+    const bool ok = lies_stfl(f, *inhalt, err);
     f.close();
     if (!ok) {
         report(err);
         return load_failed();
     }
 
-    alt_version_nr = static_cast<int16_t>(buf[0] | (buf[1] << 8));
-    std::memcpy(stflb_v.data(), &buf[2], stflb_v.size());
-    stflb_v.back() = 0;
-    anzsptg = n_sptg;
+    alt_version_nr = inhalt->version;
+    stflb_v = inhalt->titel;
+    anzsptg = inhalt->anzsptg;
     put_text(stflb_zl, stflb_sp, stflb_lgth, stflb_v.data());
-    anzsplr = n_splr;
-    for (int k = 0; k < n_splr; ++k)
-        std::memcpy(splrinh[static_cast<size_t>(k)].feld.data(), &buf[stfl_kopf_bytes + 21 * static_cast<size_t>(k)], 21);
+    anzsplr = inhalt->anzsplr;
+    std::copy_n(inhalt->splr.begin(), anzsplr, splrinh.begin());
     write_squad_list();
-    std::memcpy(torart_v.data(), &buf[stfl_kopf_bytes + names_bytes], sizeof(torart_v));
-    for (auto& t : torart_v) t.back() = 0;
+    torart_v = inhalt->torart;
 
     load_adressen();
 
@@ -312,6 +272,67 @@ int load_named() {
 }
 
 }  // namespace
+
+bool lies_stfl(dos::File& f, stfl_inhalt& s, int& err) {
+    std::array<uint8_t, stfl_max_bytes> buf{};
+    bool ok = read_exact(f, buf.data(), stfl_kopf_bytes, err);
+    int n_sptg = 0, n_splr = 0;
+    if (ok) {
+        n_sptg = static_cast<int16_t>(buf[33] | (buf[34] << 8));
+        n_splr = static_cast<int16_t>(buf[35] | (buf[36] << 8));
+        if (n_sptg < 0 || n_sptg > max_sptg || n_splr < 0 || n_splr > max_splr) {
+            ok = false;
+            err = dos::e_invfmt;
+        }
+    }
+    const unsigned names_bytes = 21u * static_cast<unsigned>(n_splr);
+    ok = ok && read_exact(f, buf.data() + stfl_kopf_bytes, names_bytes, err);
+    ok = ok && read_exact(f, buf.data() + stfl_kopf_bytes + names_bytes, 16 * anz_torart, err);
+    if (!ok) return false;
+
+    s.version = static_cast<int16_t>(buf[0] | (buf[1] << 8));
+    std::memcpy(s.titel.data(), &buf[2], s.titel.size());
+    s.titel.back() = 0;
+    s.anzsptg = n_sptg;
+    s.anzsplr = n_splr;
+    for (auto& n : s.splr) n.feld.fill(' ');
+    for (int k = 0; k < n_splr; ++k)
+        std::memcpy(s.splr[static_cast<size_t>(k)].feld.data(), &buf[stfl_kopf_bytes + 21 * static_cast<size_t>(k)], 21);
+    std::memcpy(s.torart.data(), &buf[stfl_kopf_bytes + names_bytes], sizeof(s.torart));
+    for (auto& t : s.torart) t.back() = 0;
+    return true;
+}
+
+bool lies_aufstlg(const char* path, int i, aufstlg_record& rec, bool with_remarks, int& err) {
+    dos::File f;
+    if (!f.open(path, dos::o_rdonly | dos::o_binary)) {
+        err = dos::last_error();
+        return false;
+    }
+    bool ok = i >= 0 && i < max_sptg;
+    if (!ok) err = dos::e_invfmt;
+    if (ok && f.seek(static_cast<long>(i) * aufstlg_satz) < 0) {
+        ok = false;
+        err = dos::last_error();
+    }
+    ok = ok && read_exact(f, &rec, offsetof(aufstlg_record, torsch), err);
+    if (ok && rec.torsch_index != max_torsch - 1) {
+        ok = false;
+        err = dos::e_invfmt;
+    }
+    ok = ok && read_exact(f, &rec.torsch, sizeof(rec.torsch), err);
+    if (ok && with_remarks) ok = read_exact(f, &rec.bem, sizeof(rec.bem), err);
+    if (ok && !lineup_valid(rec)) {
+        ok = false;
+        err = dos::e_invfmt;
+    }
+    f.close();
+    if (!ok) return false;
+    terminate_texts(rec.aufstlg, rec.torsch);
+    if (with_remarks)
+        for (auto& b : rec.bem) b.back() = 0;
+    return true;
+}
 
 std::array<char, 21> splr_name(int nr) {
     std::array<char, 21> n{};

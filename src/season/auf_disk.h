@@ -136,6 +136,26 @@ inline constexpr int datei_zl = 1, datei_sp = 7;
 
 // ---- operations --------------------------------------------------------------------------
 
+// A season file as read and checked, before any of it reaches the season in memory.
+struct stfl_inhalt {
+    int version = 0;
+    std::array<char, 31> titel{};
+    int anzsptg = 0, anzsplr = 0;
+    std::array<fld_inh, max_splr> splr{};   // unused slots space-filled
+    std::array<std::array<char, 16>, anz_torart> torart{};
+};
+
+namespace dos {
+class File;
+}
+// The season file's reader: reads and checks the open file f into s. False with err set to a
+// DOS error number (a short or inconsistent file: invalid format). Changes nothing else.
+bool lies_stfl(dos::File& f, stfl_inhalt& s, int& err);
+// The lineup file's reader: lineup i of the lineup file at path (a DOS path) into rec, its
+// texts ended inside their fields; the remarks only with with_remarks. False with err set
+// for a lineup that cannot be read or does not fit the program's tables. Reports nothing.
+bool lies_aufstlg(const char* path, int i, aufstlg_record& rec, bool with_remarks, int& err);
+
 void aufstlg_bytes();
 int diskfree(long* freebytes, int drive);
 void check_error();
