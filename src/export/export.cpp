@@ -105,7 +105,12 @@ std::string js(std::optional<int> v) { return v ? std::to_string(*v) : "null"; }
 std::string paar(const std::array<char, 3>& h, const std::array<char, 3>& g) {
     const auto a = zahl(h), b = zahl(g);
     if (!a && !b) return "null";
-    return "[" + js(a) + ", " + js(b) + "]";
+    std::string o = "[";
+    o += js(a);
+    o += ", ";
+    o += js(b);
+    o += ']';
+    return o;
 }
 
 std::vector<std::string> bemerkungen(const MatchDay& t) {
