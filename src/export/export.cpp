@@ -344,8 +344,8 @@ std::vector<std::pair<std::string, std::string>> to_csv(const Season& s, char se
 
 bool write_file(const std::string& host_path, const std::string& contents, std::string& why) {
     dos::SafeWrite w;
-    if (!w.begin_host(host_path) || !w.write_all(contents.data(), static_cast<unsigned>(contents.size())) ||
-        !w.commit()) {
+    if (!w.begin_host(host_path, dos::SafeWrite::Access::oeffentlich) ||
+        !w.write_all(contents.data(), static_cast<unsigned>(contents.size())) || !w.commit()) {
         why = host_path + ": " + dos_meldung(dos::last_error());
         w.abandon();
         return false;

@@ -795,11 +795,11 @@ bool SafeWrite::begin(const char* dos_path) {
     return begin_at(r.host, r.exists, 0666 & ~process_umask, r.drive);
 }
 
-bool SafeWrite::begin_host(const std::string& host_path) {
+bool SafeWrite::begin_host(const std::string& host_path, Access access) {
     abandon();
     struct stat lb {};
     const bool exists = ::lstat(host_path.c_str(), &lb) == 0;
-    return begin_at(host_path, exists, 0600, kNoDrive);
+    return begin_at(host_path, exists, access == Access::privat ? 0600 : 0666 & ~process_umask, kNoDrive);
 }
 
 bool SafeWrite::begin_at(const std::string& host, bool exists, unsigned new_mode, int drive) {

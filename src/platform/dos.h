@@ -103,9 +103,11 @@ public:
     SafeWrite& operator=(const SafeWrite&) = delete;
     ~SafeWrite();
     bool begin(const char* dos_path);   // false with last_error() set
-    // As begin, for a host file outside the drives (the program's own state); a new file is
-    // made readable for its owner only.
-    bool begin_host(const std::string& host_path);
+    // As begin, for a host file outside the drives: the program's own state (private: a new
+    // file readable for its owner only), or a file the user asked for (public: as the
+    // file-creation mask allows, like any new file of the user's).
+    enum class Access { privat, oeffentlich };
+    bool begin_host(const std::string& host_path, Access access = Access::privat);
     bool write_all(const void* buf, unsigned n);
     bool commit();                      // false with last_error() set; the old file stays
     // As commit(); the new file is held with the file lock (see lock_file) from the moment it

@@ -1,6 +1,7 @@
 // korvant-export on the demo season and on small seasons: the players' figures as the statistics
 // screens show them, the JSON's empty fields and skipped lineups, CSV quoting, and damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -81,6 +82,11 @@ TEST(Export, DemoSeasonFiguresAreTheStatisticsScreens) {
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string json = ktest::read_text(d / "out.json");
     ASSERT_NE(json.find("\"title\": \"SV Eichenhain 2026/27\""), std::string::npos);
+    // A file the user asked for, made as any new file of theirs (the file-creation mask decides).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto perms = static_cast<mode_t>(std::filesystem::status(d / "out.json").permissions());
+    EXPECT_EQ(perms & 0777, 0666 & ~mask);
 
     // A few players, Öztürk's name read from code page 437.
     const std::vector<std::pair<int, std::string>> spieler = {
