@@ -232,6 +232,14 @@ TEST(VPrint, BadInput) {
     EXPECT_GT(doc.clipped, 0);
     EXPECT_FALSE(vprint::warnings(doc).empty());
 
+    // Values far beyond what a value field holds are taken at its limit, never as an integer
+    // out of range: the page size, the style, the raster start and compression.
+    for (const char* big : {"&l78914897893A", "(s78914897893S", "*r78914897893A", "*b-78914897893M", "*t78914897893R"}) {
+        doc = run(ESC + "E" + ESC + big + "A", Lang::pcl);
+        ASSERT_EQ(doc.pages.size(), 1u) << big;
+        EXPECT_EQ(doc.pages[0].texts.at(0).utf8, "A") << big;
+    }
+
     // Every code cut short at the end of the input.
     for (const std::string& cut : {ESC, ESC + "*", ESC + "*\x27", ESC + "K\x05", ESC + "C", ESC + "D\x05", ESC + "(",
                                    ESC + "*b", ESC + "*b12", ESC + "&l", ESC + "%-123"})

@@ -199,7 +199,9 @@ struct Pcl {
             }
             const int term = r.get();
             if (term < 0) return void(b.doc.truncated = true);
-            const double v = num.empty() ? 0 : std::strtod(num.c_str(), nullptr);
+            // A value field holds -32767 to 32767; more is cut to that, as the printer does, so
+            // that no command turns an absurd number into an integer it cannot hold.
+            const double v = num.empty() ? 0 : std::clamp(std::strtod(num.c_str(), nullptr), -32767.0, 32767.0);
             const bool rel = !num.empty() && (num[0] == '+' || num[0] == '-');
             const int letter = term >= 'a' && term <= 'z' ? term - 32 : term;
             if (letter < '@' || letter > '^') return void(++b.doc.unknown);
