@@ -80,6 +80,21 @@ protected:
     }
     Bytes gedruckt() { return ktest::read_bytes(tmp / "lpt.out"); }
     static std::string mldg_zeile() { return plat::screen_lines16()[29]; }
+    // A printout of a text handed to the sender.
+    static void text_starten(const std::string& text) {
+        spool_ptr1 = 0;
+        for (char c : text) spool_put(static_cast<uint8_t>(c));
+        spool_start();
+    }
+    // The files in the print folder DRUCK, sorted; with ext only those of that extension.
+    std::vector<std::filesystem::path> in_druck(const char* ext = nullptr) const {
+        std::vector<std::filesystem::path> v;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(tmp / "DRUCK", ec))
+            if (!ext || e.path().extension() == ext) v.push_back(e.path());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
     // A printout of n bytes 0, 1, 2, ... handed to the sender.
     static Bytes druck_starten(unsigned n) {
         Bytes want;
@@ -313,9 +328,7 @@ TEST_F(DrckTest, TheMessageLineSaysWhereARenderedPrintoutWent) {
     std::string why;
     const std::string ordner = (tmp / "DRUCK").string();
     ASSERT_TRUE(printer::set_target("pdf:" + ordner, why)) << why;
-    spool_ptr1 = 0;
-    for (char c : std::string("Probe\r\n\f")) spool_put(static_cast<uint8_t>(c));
-    spool_start();
+    text_starten("Probe\r\n\f");
     newfunc_1c();
     EXPECT_EQ(SPOOL_ST, 0);
     const printer::JobResult r = printer::last_job();
@@ -352,16 +365,12 @@ TEST_F(DrckTest, TheMessageLineSaysWhatThePrintingServiceDid) {
         std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
         std::string why;
         ASSERT_TRUE(printer::set_target("cups:Buero", why)) << why;
-        spool_ptr1 = 0;
-        for (char ch : std::string("Probe\r\n\f")) spool_put(static_cast<uint8_t>(ch));
-        spool_start();
+        text_starten("Probe\r\n\f");
         newfunc_1c();
         EXPECT_EQ(SPOOL_ST, 0);
         EXPECT_EQ(mldg_zeile().find(c.want), 1u) << mldg_zeile();
         std::vector<std::string> kept;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(tmp / "DRUCK", ec)) kept.push_back(e.path().extension().string());
-        std::sort(kept.begin(), kept.end());
+        for (const auto& f : in_druck()) kept.push_back(f.extension().string());
         const std::vector<std::string> want_kept = c.kept ? std::vector<std::string>{".pdf", ".prn"} : std::vector<std::string>{};
         EXPECT_EQ(kept, want_kept) << c.lp;
         if (c.kept) {
@@ -380,33 +389,24 @@ TEST_F(DrckTest, TheMessageLineSaysWhatThePrintingServiceDid) {
 TEST_F(DrckTest, TheProgramsEarlyEndFinishesOrKeepsThePrintout) {
     const auto old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(tmp.path());
-    auto kept = [&](const char* ext) {
-        std::vector<std::filesystem::path> v;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(tmp / "DRUCK", ec))
-            if (e.path().extension() == ext) v.push_back(e.path());
-        return v;
-    };
 
     const Bytes want = druck_starten(50);
     newfunc_1c();  // 20 bytes reach the paced printer
     drck_beenden();
     EXPECT_EQ(SPOOL_ST, 0);
     EXPECT_EQ(gedruckt(), Bytes(want.begin(), want.begin() + 20));
-    const auto prn = kept(".prn");
+    const auto prn = in_druck(".prn");
     ASSERT_EQ(prn.size(), 1u);
     EXPECT_EQ(ktest::read_bytes(prn[0]), Bytes(want.begin() + 20, want.end()));
 
     printer::set_simulated(false);
     std::string why;
     ASSERT_TRUE(printer::set_target("pdf:DRUCK", why)) << why;
-    spool_ptr1 = 0;
-    for (char c : std::string("Probe\r\n\f")) spool_put(static_cast<uint8_t>(c));
-    spool_start();
+    text_starten("Probe\r\n\f");
     drck_beenden();
     EXPECT_EQ(SPOOL_ST, 0);
-    EXPECT_EQ(kept(".pdf").size(), 1u);
-    EXPECT_EQ(kept(".prn").size(), 1u);  // the earlier one alone
+    EXPECT_EQ(in_druck(".pdf").size(), 1u);
+    EXPECT_EQ(in_druck(".prn").size(), 1u);  // the earlier one alone
     std::filesystem::current_path(old_cwd);
     printer::set_simulated(true);
 }
@@ -426,8 +426,7 @@ TEST_F(DrckTest, AFailedCommandSaysWhereItsBytesWereKept) {
     newfunc_1c();
     std::filesystem::current_path(old_cwd);
     EXPECT_EQ(mldg_zeile().find("Druck abgebrochen, Daten in DRUCK\\"), 1u) << mldg_zeile();
-    std::vector<std::filesystem::path> kept;
-    for (const auto& e : std::filesystem::directory_iterator(tmp / "DRUCK")) kept.push_back(e.path());
+    const auto kept = in_druck();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].extension(), ".prn");
     EXPECT_EQ(ktest::read_bytes(kept[0]), want);
