@@ -45,10 +45,6 @@ std::optional<int> spieler(uint16_t p) {
     return p;
 }
 
-const std::array<char, 4>& wechsel_minute(const aufstlg_str& a, int s) {
-    return s == 0 ? a.minute1 : s == 1 ? a.minute2 : a.minute3;
-}
-
 // Substitution s: the substitute's place and the place of the player taken off.
 uint16_t ein(const aufstlg_str& a, int s) { return a.splnr[static_cast<size_t>(max_splnr + 1 + 2 * s)]; }
 uint16_t aus(const aufstlg_str& a, int s) { return a.splnr[static_cast<size_t>(max_splnr + 2 + 2 * s)]; }

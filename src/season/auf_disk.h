@@ -63,6 +63,11 @@ struct aufstlg_record {
     std::array<std::array<char, bem_bytes>, bem_zeilen> bem;
 };
 
+// The minute text of substitution s (0-2) of a lineup.
+inline const std::array<char, 4>& wechsel_minute(const aufstlg_str& a, int s) {
+    return s == 0 ? a.minute1 : s == 1 ? a.minute2 : a.minute3;
+}
+
 static_assert(sizeof(fld_inh) == 21);
 static_assert(sizeof(aufstlg_str) == 137);
 static_assert(offsetof(aufstlg_str, wtag_v) == 15 && offsetof(aufstlg_str, datum_v) == 26);

@@ -90,10 +90,6 @@ void zaehle_fuer(int p, int32_t d) {
     if (p >= 0 && p < static_cast<int>(splr_einstz_v.size())) splr_einstz_v[static_cast<size_t>(p)] += d;
 }
 
-const std::array<char, 4>& minute_text(const aufstlg_str& a, int s) {
-    return s == 0 ? a.minute1 : s == 1 ? a.minute2 : a.minute3;
-}
-
 int squad_size() { return std::clamp(anzsplr, 0, max_splr); }
 
 // The hint on the message line while the table has a second page.
@@ -230,7 +226,7 @@ void zaehle_auswlung(const aufstlg_str& a) {
 void zaehle_minuten(const aufstlg_str& a) {
     for (int k = 0; k <= max_splnr; ++k) zaehle_fuer(platz(a, k), match_min);
     for (size_t s = 0; s < ein_platz.size(); ++s) {
-        const auto& t = minute_text(a, static_cast<int>(s));
+        const auto& t = wechsel_minute(a, static_cast<int>(s));
         const int m = std::min(minute_wert(t.data(), static_cast<int>(strnlen(t.data(), t.size()))), match_min);
         if (m <= 0) continue;
         zaehle_fuer(platz(a, ein_platz[s]), match_min - m);
