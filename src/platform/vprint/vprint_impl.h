@@ -33,7 +33,9 @@ struct Builder {
     Page& page() { return doc.pages.back(); }
     void page_break(double width_in, double height_in);
     void text(double x, double baseline, double advance, double size, double xscale, bool bold, bool italic,
-              bool underline, uint8_t ch);
+              bool underline, uint8_t ch);  // a character of code page 437
+    void text(double x, double baseline, double advance, double size, double xscale, bool bold, bool italic,
+              bool underline, char32_t u);
     void image(Image img);
     void finish();
 };
