@@ -129,8 +129,9 @@ TEST(VPrint, PageLength) {
     std::string many = ESC + "@" + ESC + "C\x0A";
     for (int i = 0; i < 25; ++i) many += "Zeile\r\n";
     EXPECT_EQ(run(many, Lang::escp).pages.size(), 3u);
+    // PCL's page length in lines keeps the paper (A4 by default).
     const auto pcl = run(ESC + "E" + ESC + "&l0P" + ESC + "&l30Px\f", Lang::pcl);
-    EXPECT_NEAR(pcl.pages[0].height, 5 * 72, 0.01);
+    EXPECT_NEAR(pcl.pages[0].height, 11.69 * 72, 0.01);
 }
 
 // The dots of a bit image, at the density and pin pitch of its mode.
