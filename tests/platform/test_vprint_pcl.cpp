@@ -153,6 +153,8 @@ TEST(VPrintPcl, SymbolSets) {
         {ESC + "(0N" + ESC + "(99Z", "\xE4", "ä", 1},
         {ESC + "(10U" + ESC + ")0N", "\x84", "ä", 0},  // the secondary set leaves the primary
         {ESC + "(10U" + ESC + "E", "\xCC", "ä", 0},
+        {ESC + "(00000000010U", "\x84", "ä", 0},  // leading zeros
+        {ESC + "(123456789012U", "X", "X", 1},
     };
     for (const auto& c : cases) {
         const auto doc = run(ESC + "E" + c.code + c.bytes);

@@ -340,8 +340,8 @@ struct Pcl {
     // "ESC ( 8U": the symbol set of the primary font by its number and letter; the secondary
     // font's (ESC ")") is read and left, as nothing here shifts to it.
     void symbol_set(Reader& r, bool primary, int first) {
-        std::string num(1, static_cast<char>(first));
-        while (r.peek() >= '0' && r.peek() <= '9' && num.size() < 8) num += static_cast<char>(r.get());
+        long num = first - '0';
+        while (r.peek() >= '0' && r.peek() <= '9') num = std::min(num * 10 + (r.get() - '0'), 99999L);
         const int letter = r.get();
         if (letter < 0) return void(b.doc.truncated = true);
         if (letter == '@' || letter == 'X') return;  // the default font, a font by its number
@@ -349,7 +349,7 @@ struct Pcl {
         static constexpr struct { const char* name; Symbols set; } known[] = {
             {"8U", Symbols::roman8}, {"0N", Symbols::latin1}, {"10U", Symbols::pc8},
             {"19U", Symbols::win_latin1}, {"0U", Symbols::ascii}};
-        const std::string name = std::to_string(std::atoi(num.c_str())) + static_cast<char>(letter);
+        const std::string name = std::to_string(num) + static_cast<char>(letter);
         for (const auto& k : known)
             if (name == k.name) return void(symbols = k.set);
         ++b.doc.unknown;  // a set no font here holds: the characters stay in the set before
