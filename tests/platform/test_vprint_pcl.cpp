@@ -2,10 +2,12 @@
 // on the paper, page length, orientation, symbol sets, rectangles, pitch and line ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/vprint/vprint.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -280,6 +282,23 @@ TEST(VPrintPcl, PitchModeAndLineEnds) {
         EXPECT_NEAR(doc.pages[1].texts.at(0).x, a4_left + (mode == 0 ? 14.4 : 0), 0.01) << mode;
         EXPECT_NEAR(doc.pages[1].texts.at(0).baseline, first_baseline, 0.01) << mode;
     }
+}
+
+// The program's own hardcopy with the laser driver starts its raster at X = 0 of the logical
+// page, where its text starts too.
+TEST(VPrintPcl, TheLaserDriversHardcopyStartsAtTheLogicalPagesEdge) {
+    ktest::TempDir d;
+    std::filesystem::copy_file(std::filesystem::path(KORVANT_DATA_DIR) / "LASER.PRN", d / "LASER.PRN");
+    ktest::write_file(d / "DRUCK.CNF", std::string("LASER\0\0\0\0", 9));
+    const auto r = ktest::run_headless(d.path(), "<Esc><key 16>", {"--printer-out", (d / "lpt.out").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto bytes = ktest::read_bytes(d / "lpt.out");
+    const auto doc = vprint::interpret(bytes, vprint::detect(bytes));
+    ASSERT_EQ(doc.lang, Lang::pcl);
+    ASSERT_FALSE(doc.pages.empty());
+    ASSERT_FALSE(doc.pages[0].images.empty());
+    for (const auto& img : doc.pages[0].images) EXPECT_NEAR(img.x, a4_left, 0.01);
+    EXPECT_EQ(doc.unknown, 0);
 }
 
 }  // namespace
