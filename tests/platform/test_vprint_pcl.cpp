@@ -191,6 +191,13 @@ TEST(VPrintPcl, Orientation) {
     ASSERT_EQ(doc.pages.size(), 2u);
     EXPECT_NEAR(doc.pages[0].width, 8.27 * 72, 0.01);
     EXPECT_NEAR(doc.pages[1].width, 11.69 * 72, 0.01);
+    // Line spacing and the column spacing go back to those of the font; margins too.
+    const auto reset = run(ESC + "E" + ESC + "(s12H" + ESC + "&k6H" + ESC + "&l8D" + ESC + "&a5L" + ESC + "&l1OAB\nC");
+    const auto& t = reset.pages.at(0).texts;
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_NEAR(t[0].x, 59.0 / 300 * 72, 0.01);
+    EXPECT_NEAR(t[0].advance, 6, 0.01);
+    EXPECT_NEAR(t[1].baseline - t[0].baseline, 12, 0.01);
 }
 
 // Rectangles at the cursor, their size in PCL units or decipoints: black, shaded by percent and

@@ -76,7 +76,8 @@ struct Pcl {
     double top = 0.5, bottom = 11.19;
     double lm = 0, rm = 8.0;
     double units = 300;  // PCL units an inch of the cursor positions in dots
-    double pitch = 10, height = 12;
+    double pitch = 10, height = 12;  // pitch: characters an inch, as the HMI sets it
+    double font_pitch = 10;          // the pitch of the font, which the HMI returns to
     bool bold = false, italic = false, underline = false;
     Symbols symbols = Symbols::roman8;
     int line_ends = 0;  // &k#G: 1 CR also feeds, 2 LF and FF also return, 3 both
@@ -125,7 +126,7 @@ struct Pcl {
         landscape = false;
         form_len = logical_h();
         default_margins();
-        pitch = 10;
+        pitch = font_pitch = 10;
         height = 12;
         bold = italic = underline = false;
         symbols = Symbols::roman8;
@@ -405,7 +406,7 @@ struct Pcl {
                 for (uint8_t c : data) character(c);
             return;
         }
-        if (is('(', 's', 'H')) { if (v > 0.1 && v <= 100) pitch = v; return; }
+        if (is('(', 's', 'H')) { if (v > 0.1 && v <= 100) pitch = font_pitch = v; return; }
         if (is('(', 's', 'V')) { if (v >= 1 && v <= 100) height = v; return; }
         if (is('(', 's', 'B')) { bold = v > 0; return; }
         if (is('(', 's', 'S')) { italic = (static_cast<int>(v) & 1) != 0; return; }
@@ -414,9 +415,9 @@ struct Pcl {
         if (is('&', 'd', '@')) { underline = false; return; }
         if (is('&', 'k', 'S')) {  // pitch mode: 0 pica, 2 compressed, 4 elite
             const int m = static_cast<int>(v);
-            if (m == 0) pitch = 10;
-            else if (m == 2) pitch = 16.67;
-            else if (m == 4) pitch = 12;
+            if (m == 0) pitch = font_pitch = 10;
+            else if (m == 2) pitch = font_pitch = 16.67;
+            else if (m == 4) pitch = font_pitch = 12;
             return;
         }
         if (is('&', 'k', 'H')) { if (v > 0 && v <= 1200) pitch = 120 / v; return; }  // 1/120 inch a column
@@ -454,6 +455,8 @@ struct Pcl {
             if (o < 0 || o > 3) return;
             if (marked()) new_page();
             landscape = (o & 1) != 0;
+            vmi = 1.0 / 6;  // line and column spacing go back to their defaults too
+            pitch = font_pitch;
             new_format();
             return;
         }
