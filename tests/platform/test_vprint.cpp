@@ -357,6 +357,9 @@ TEST(VPrint, GhostscriptPrinterDevicesRenderToTheSamePicture) {
         {"eps9high", 216, false},  // 9 pins, three passes a band; the device assumes a left margin of its own
         {"ljet2p", 300, true},  // PCL, compression 2
         {"ljet3", 300, false},  // PCL, compression 2 and 3; the device shifts the page by its registration
+        {"ljet4", 600, false},    // PCL at 600 dpi; its registration offsets move the page
+        {"deskjet", 300, false},  // PCL with ESC &k#W, a plain value, before the raster
+        {"djet500", 300, false},
     };
     for (const auto& c : cases) {
         const std::string dev = c.device;
@@ -367,7 +370,7 @@ TEST(VPrint, GhostscriptPrinterDevicesRenderToTheSamePicture) {
         ASSERT_EQ(std::system((gs + "-sDEVICE=pnggray -r" + std::to_string(c.dpi) + " -sOutputFile='" + ref.string() + "' '" + (dir / "page.ps").string() + "'").c_str()), 0) << dev;
         const auto bytes = ktest::read_bytes(prn);
         const auto doc = vprint::interpret(bytes, vprint::detect(bytes));
-        EXPECT_EQ(doc.lang, dev[0] == 'l' && dev[1] == 'j' ? Lang::pcl : Lang::escp) << dev;
+        EXPECT_EQ(doc.lang, dev.find("jet") != std::string::npos ? Lang::pcl : Lang::escp) << dev;
         EXPECT_EQ(doc.unknown, 0) << dev;
         std::vector<std::string> files;
         std::string why;
