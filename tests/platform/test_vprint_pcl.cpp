@@ -134,6 +134,9 @@ TEST(VPrintPcl, PageLengthInLines) {
     EXPECT_NEAR(doc.pages[0].texts[0].baseline, first_baseline, 0.01);
     // A page with text on it is printed first.
     EXPECT_EQ(run(ESC + "EA" + ESC + "&l66PB").pages.size(), 2u);
+    // Without perforation skip the lines go on to the foot of the logical page.
+    EXPECT_EQ(run(ESC + "E" + ESC + "&l0L" + lines(100)).pages.at(0).texts.size(), 67u);
+    EXPECT_EQ(run(ESC + "E" + ESC + "&l0L" + ESC + "&l1L" + lines(100)).pages.at(0).texts.size(), 64u);
 }
 
 // Symbol sets: Roman-8 by default and after a reset, Latin-1, PC-8 and Windows Latin-1 give
@@ -154,6 +157,8 @@ TEST(VPrintPcl, SymbolSets) {
         {ESC + "(0N\x80\x9F", "Ab", "Ab", 0},  // the control codes of an 8-bit set print nothing
         {ESC + "(0N" + ESC + "(99Z", "\xE4", "ä", 1},
         {ESC + "(10U" + ESC + ")0N", "\x84", "ä", 0},  // the secondary set leaves the primary
+        {ESC + "(10U" + ESC + ")0N", "\x84\x0E\xE4\x0F\x84", "äää", 0},  // SO prints in it, SI ends that
+        {ESC + ")10U\x0E" + ESC + "E", "\xCC", "ä", 0},  // a reset ends SO
         {ESC + "(10U" + ESC + "E", "\xCC", "ä", 0},
         {ESC + "(00000000010U", "\x84", "ä", 0},  // leading zeros
         {ESC + "(123456789012U", "X", "X", 1},

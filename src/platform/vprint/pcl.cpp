@@ -79,7 +79,9 @@ struct Pcl {
     double pitch = 10, height = 12;  // pitch: characters an inch, as the HMI sets it
     double font_pitch = 10;          // the pitch of the font, which the HMI returns to
     bool bold = false, italic = false, underline = false;
-    Symbols symbols = Symbols::roman8;
+    Symbols symbols = Symbols::roman8, secondary = Symbols::roman8;
+    bool shifted = false;   // SO prints in the secondary font, SI in the primary again
+    bool perf_skip = true;  // &l#L: a line feed past the text area starts the next page
     int line_ends = 0;  // &k#G: 1 CR also feeds, 2 LF and FF also return, 3 both
     // Rectangle fills.
     double rect_w = 0, rect_h = 0;
@@ -129,7 +131,9 @@ struct Pcl {
         pitch = font_pitch = 10;
         height = 12;
         bold = italic = underline = false;
-        symbols = Symbols::roman8;
+        symbols = secondary = Symbols::roman8;
+        shifted = false;
+        perf_skip = true;
         line_ends = 0;
         rect_w = rect_h = 0;
         fill_id = 0;
@@ -157,11 +161,11 @@ struct Pcl {
     }
     void lf() {
         y += vmi;
-        if (y > bottom + 1e-9) new_page();
+        if (y > (perf_skip ? bottom : logical_h()) + 1e-9) new_page();
     }
     void cr() { x = lm; }
     void character(uint8_t c) {
-        const char32_t u = character_of(symbols, c);
+        const char32_t u = character_of(shifted ? secondary : symbols, c);
         if (u == 0) return;
         const double adv = 1.0 / pitch;
         if (x + adv > rm + 1e-9) {
@@ -338,21 +342,20 @@ struct Pcl {
     }
 
     // ---- codes ----
-    // "ESC ( 8U": the symbol set of the primary font by its number and letter; the secondary
-    // font's (ESC ")") is read and left, as nothing here shifts to it.
+    // "ESC ( 8U": the symbol set of the primary font by its number and letter, "ESC ) 8U" that
+    // of the secondary font.
     void symbol_set(Reader& r, bool primary, int first) {
         long num = first - '0';
         while (r.peek() >= '0' && r.peek() <= '9') num = std::min(num * 10 + (r.get() - '0'), 99999L);
         const int letter = r.get();
         if (letter < 0) return void(b.doc.truncated = true);
         if (letter == '@' || letter == 'X') return;  // the default font, a font by its number
-        if (!primary) return;
         static constexpr struct { const char* name; Symbols set; } known[] = {
             {"8U", Symbols::roman8}, {"0N", Symbols::latin1}, {"10U", Symbols::pc8},
             {"19U", Symbols::win_latin1}, {"0U", Symbols::ascii}};
         const std::string name = std::to_string(num) + static_cast<char>(letter);
         for (const auto& k : known)
-            if (name == k.name) return void(symbols = k.set);
+            if (name == k.name) return void((primary ? symbols : secondary) = k.set);
         ++b.doc.unknown;  // a set no font here holds: the characters stay in the set before
     }
     // ESC, then a character from '!' to '/', a group character and one or more values with
@@ -462,7 +465,8 @@ struct Pcl {
         }
         if (is('&', 'l', 'U')) { reg_left = v / 720; return; }
         if (is('&', 'l', 'Z')) { reg_top = v / 720; return; }
-        if (p == '&' && g == 'l') return;  // copies, trays, perforation skip
+        if (is('&', 'l', 'L')) { if (v == 0 || v == 1) perf_skip = v == 1; return; }
+        if (p == '&' && g == 'l') return;  // copies, trays
         if (is('&', 'a', 'L')) { double m = v / pitch; if (m < rm) lm = m; if (x < lm) x = lm; return; }
         if (is('&', 'a', 'M')) { double m = (v + 1) / pitch; if (m > lm) rm = std::min(m, logical_w()); return; }
         if (is('&', 'a', 'C')) { x = std::clamp((rel ? x : 0) + v / pitch, 0.0, logical_w()); return; }
@@ -558,7 +562,9 @@ struct Pcl {
             case '\f': if (line_ends & 2) cr(); new_page(); break;
             case '\t': x = std::min(rm, lm + (std::floor((x - lm) * pitch / 8 + 1e-9) + 1) * 8 / pitch); break;
             case 0x08: x = std::max(lm, x - 1.0 / pitch); break;
-            case 0x00: case 0x07: case 0x0E: case 0x0F: case 0x7F: break;
+            case 0x0E: shifted = true; break;
+            case 0x0F: shifted = false; break;
+            case 0x00: case 0x07: case 0x7F: break;
             default:
                 if (c < 0x20) ++b.doc.unknown;
                 else character(c);
