@@ -184,6 +184,7 @@ TEST(VPrintPcl, Orientation) {
         {ESC + "&l2A" + ESC + "&l1O", 11 * 72, 8.5 * 72, 60.0 / 300 * 72},
         {ESC + "&l3O", 11.69 * 72, 8.27 * 72, 59.0 / 300 * 72},
         {ESC + "&l1O" + ESC + "&l0O", 8.27 * 72, 11.69 * 72, a4_left},
+        {ESC + "&l1O" + ESC + "&l144Z", 11.69 * 72, 8.27 * 72, 59.0 / 300 * 72 - 14.4},  // down the sheet
     };
     for (const auto& c : cases) {
         const auto doc = run(ESC + "E" + c.code + "X");
@@ -192,6 +193,9 @@ TEST(VPrintPcl, Orientation) {
         EXPECT_NEAR(doc.pages[0].height, c.height, 0.01) << c.code.substr(1);
         EXPECT_NEAR(doc.pages[0].texts.at(0).x, c.left, 0.01) << c.code.substr(1);
     }
+    // Across the sheet is down the landscape page.
+    const auto across = run(ESC + "E" + ESC + "&l1O" + ESC + "&l72UX");
+    EXPECT_NEAR(across.pages.at(0).texts.at(0).baseline, first_baseline + 7.2, 0.01);
     const auto doc = run(ESC + "EA" + ESC + "&l1OB");
     ASSERT_EQ(doc.pages.size(), 2u);
     EXPECT_NEAR(doc.pages[0].width, 8.27 * 72, 0.01);

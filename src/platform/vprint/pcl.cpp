@@ -103,8 +103,11 @@ struct Pcl {
     double sheet_w() const { return landscape ? paper->h : paper->w; }
     double sheet_h() const { return landscape ? paper->w : paper->h; }
     double left_offset() const { return (landscape ? (paper->metric ? 59 : 60) : (paper->metric ? 71 : 75)) / 300.0; }
-    double org_x() const { return left_offset() + reg_left; }
-    double org_y() const { return reg_top; }
+    // The registration offsets move the logical page across and along the sheet whatever its
+    // orientation; landscape turns the logical page a quarter left, so that the sheet's width
+    // runs down the page and its length from right to left.
+    double org_x() const { return left_offset() + (landscape ? -reg_top : reg_left); }
+    double org_y() const { return landscape ? reg_left : reg_top; }
     double logical_w() const { return sheet_w() - 2 * left_offset(); }
     double logical_h() const { return sheet_h(); }
 
