@@ -28,16 +28,9 @@ std::string feld(const std::array<char, N>& a) {
     return text(a.data(), N);
 }
 
-// A number field: nothing entered gives none, else the number as the statistics read it.
-std::optional<int> zahl(const char* s, size_t n) {
-    const size_t l = strnlen(s, n);
-    if (std::all_of(s, s + l, [](char c) { return c == ' '; })) return std::nullopt;
-    return minute_wert(s, static_cast<int>(l));
-}
-
 template <size_t N>
 std::optional<int> zahl(const std::array<char, N>& a) {
-    return zahl(a.data(), N);
+    return exporter::zahl(a.data(), N);
 }
 
 std::optional<int> spieler(uint16_t p) {
@@ -80,22 +73,6 @@ Figuren zaehle_alle(const std::vector<const MatchDay*>& tage, int n) {
 
 // ---- JSON ----------------------------------------------------------------------------------
 
-std::string js(const std::string& v) {
-    std::string o = "\"";
-    for (const char c : v) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"') o += "\\\"";
-        else if (c == '\\') o += "\\\\";
-        else if (u < 0x20) {
-            static constexpr char hex[] = "0123456789abcdef";
-            o += "\\u00";
-            o += hex[u >> 4];
-            o += hex[u & 15];
-        } else o += c;
-    }
-    return o + '"';
-}
-
 std::string js(std::optional<int> v) { return v ? std::to_string(*v) : "null"; }
 
 std::string paar(const std::array<char, 3>& h, const std::array<char, 3>& g) {
@@ -121,20 +98,6 @@ std::string squad_name(const Season& s, int k) { return feld(s.file.splr[static_
 
 // ---- CSV -----------------------------------------------------------------------------------
 
-struct Csv {
-    char sep;
-    std::string out = "\xEF\xBB\xBF";
-    void row(std::initializer_list<std::string> fields) {
-        bool first = true;
-        for (const std::string& f : fields) {
-            if (!first) out += sep;
-            out += csv_field(f, sep);
-            first = false;
-        }
-        out += "\r\n";
-    }
-};
-
 std::string opt(std::optional<int> v) { return v ? std::to_string(*v) : ""; }
 
 std::string name_of(const Season& s, std::optional<int> p) {
@@ -142,6 +105,28 @@ std::string name_of(const Season& s, std::optional<int> p) {
 }
 
 }  // namespace
+
+std::string js(const std::string& v) {
+    std::string o = "\"";
+    for (const char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"') o += "\\\"";
+        else if (c == '\\') o += "\\\\";
+        else if (u < 0x20) {
+            static constexpr char hex[] = "0123456789abcdef";
+            o += "\\u00";
+            o += hex[u >> 4];
+            o += hex[u & 15];
+        } else o += c;
+    }
+    return o + '"';
+}
+
+std::optional<int> zahl(const char* s, size_t n) {
+    const size_t l = strnlen(s, n);
+    if (std::all_of(s, s + l, [](char c) { return c == ' '; })) return std::nullopt;
+    return minute_wert(s, static_cast<int>(l));
+}
 
 std::string text(const char* cp, size_t n) {
     std::string_view v(cp, strnlen(cp, n));
@@ -158,6 +143,16 @@ std::string csv_field(const std::string& v, char sep) {
         o += c;
     }
     return o + '"';
+}
+
+void Csv::row(std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& f : fields) {
+        if (!first) out += sep;
+        out += csv_field(f, sep);
+        first = false;
+    }
+    out += "\r\n";
 }
 
 bool read_season(const std::string& host_path, Season& s, std::string& why) {
