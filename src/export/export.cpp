@@ -177,7 +177,10 @@ bool read_season(const std::string& host_path, Season& s, std::string& why) {
     dos::File f;
     int err = 0;
     if (!f.open(dos_name.c_str(), dos::o_rdonly | dos::o_binary)) {
-        why = host_path + ": " + dos_meldung(dos::last_error());
+        // The file is there: a file not found is a name that no DOS path can hold.
+        const int e = dos::last_error();
+        why = host_path + ": " +
+              (e == dos::e_nofile ? "not a file name of the program's kind (8 characters, a dot and 3)" : dos_meldung(e));
         return false;
     }
     const bool ok = lies_stfl(f, s.file, err);
