@@ -31,7 +31,8 @@ void speichere_saison(int n) {
         s.resize(20, ' ');
         bench::set_text(splrinh[static_cast<size_t>(k)].feld, s);
     }
-    for (int k = 0; k < anz_torart; ++k) bench::set_text(torart_v[static_cast<size_t>(k)], "Torart " + std::to_string(k + 1));
+    for (int k = 0; k < anz_torart; ++k)
+        bench::set_text(torart_v[static_cast<size_t>(k)], "Torart " + std::to_string(k + 1));
     if (s_dat_stfl() != 1) std::printf("  (season %d was not saved)\n", n);
     for (int k = 0; k < max_sptg; ++k) {
         aufstlg_record r = bench::voller_satz(k + n);
@@ -61,23 +62,30 @@ KORVANT_BENCH(export_season_and_history) {
     const std::string erste = (dir / "S00.STL").string();
     if (!exporter::read_season(erste, s, why)) std::printf("  (%s)\n", why.c_str());
     size_t groesse = 0;
-    bench::report("export: a full season read and counted", bench::best_of(10, [&] {
-                      exporter::Season t;
-                      exporter::read_season(erste, t, why);
-                  }), 20);
+    bench::report("export: a full season read and counted",
+                  bench::best_of(10,
+                                 [&] {
+                                     exporter::Season t;
+                                     exporter::read_season(erste, t, why);
+                                 }),
+                  20);
     bench::report("export: a full season to JSON", bench::best_of(10, [&] { exporter::to_json(s); }), 20);
     bench::report("export: a full season to CSV", bench::best_of(10, [&] { exporter::to_csv(s, ';'); }), 20);
-    bench::report("export: a full season to HTML", bench::best_of(10, [&] { groesse = exporter::to_html(s).size(); }), 20);
+    bench::report("export: a full season to HTML", bench::best_of(10, [&] { groesse = exporter::to_html(s).size(); }),
+                  20);
     std::printf("%-58s %9zu KB  (target < 300 KB) %s\n", "export: the HTML page of a full season", groesse / 1024,
                 groesse < 300 * 1024 ? "ok" : "BIG");
 
     size_t gezaehlt = 0;
-    bench::report("export: history of 30 seasons (40 players, 50 match days)", bench::best_of(5, [&] {
-                      exporter::History h;
-                      exporter::read_history(dir.string(), "", h, why);
-                      exporter::history_json(h);
-                      gezaehlt = h.seasons.size();
-                  }), 200);
+    bench::report("export: history of 30 seasons (40 players, 50 match days)",
+                  bench::best_of(5,
+                                 [&] {
+                                     exporter::History h;
+                                     exporter::read_history(dir.string(), "", h, why);
+                                     exporter::history_json(h);
+                                     gezaehlt = h.seasons.size();
+                                 }),
+                  200);
     if (gezaehlt != saisonen) std::printf("  (the history counted %zu seasons)\n", gezaehlt);
     // The season reader made the seasons' folder drive C:; the other measurements expect theirs.
     dos::set_drive('C', folder);

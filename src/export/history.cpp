@@ -80,7 +80,8 @@ SeasonResults ergebnisse(const std::string& datei, const Season& s, const std::s
 std::string zeile(const std::vector<std::string>& felder, bool zahlen_ab_zweitem, size_t text_spalten = 1) {
     std::string o = "<tr>";
     for (size_t k = 0; k < felder.size(); ++k)
-        o += std::string(zahlen_ab_zweitem && k >= text_spalten ? "<td class=\"z\">" : "<td>") + html(felder[k]) + "</td>";
+        o += std::string(zahlen_ab_zweitem && k >= text_spalten ? "<td class=\"z\">" : "<td>") + html(felder[k]) +
+             "</td>";
     return o + "</tr>\n";
 }
 
@@ -156,14 +157,16 @@ std::string history_json(const History& h) {
         o += std::string(k ? "," : "") + "\n    {\"file\": " + js(s.file) + ", \"title\": " + js(s.title) +
              ", \"match_days\": " + std::to_string(s.match_days) + ", \"wins\": " + std::to_string(s.wins) +
              ", \"draws\": " + std::to_string(s.draws) + ", \"losses\": " + std::to_string(s.losses) +
-             ", \"goals_for\": " + std::to_string(s.goals_for) + ", \"goals_against\": " + std::to_string(s.goals_against) + "}";
+             ", \"goals_for\": " + std::to_string(s.goals_for) +
+             ", \"goals_against\": " + std::to_string(s.goals_against) + "}";
     }
     o += "\n  ],\n  \"players\": [";
     for (size_t k = 0; k < h.players.size(); ++k) {
         const CareerFigures& p = h.players[k];
-        o += std::string(k ? "," : "") + "\n    {\"name\": " + js(p.name) + ", \"seasons\": " + std::to_string(p.seasons) +
-             ", \"starts\": " + std::to_string(p.starts) + ", \"appearances\": " + std::to_string(p.appearances) +
-             ", \"minutes\": " + std::to_string(p.minutes) + ", \"goals\": " + std::to_string(p.goals) + "}";
+        o += std::string(k ? "," : "") + "\n    {\"name\": " + js(p.name) +
+             ", \"seasons\": " + std::to_string(p.seasons) + ", \"starts\": " + std::to_string(p.starts) +
+             ", \"appearances\": " + std::to_string(p.appearances) + ", \"minutes\": " + std::to_string(p.minutes) +
+             ", \"goals\": " + std::to_string(p.goals) + "}";
     }
     o += "\n  ],\n  \"skipped\": [";
     for (size_t k = 0; k < h.skipped.size(); ++k) {
@@ -188,8 +191,9 @@ std::vector<std::pair<std::string, std::string>> history_csv(const History& h, c
 }
 
 std::string history_html(const History& h) {
-    std::string o = "<p class=\"unter\">" + std::to_string(h.seasons.size()) + (h.seasons.size() == 1 ? " Saison, " : " Saisons, ") +
-                    std::to_string(h.players.size()) + " Spieler</p>\n";
+    std::string o = "<p class=\"unter\">" + std::to_string(h.seasons.size()) +
+                    (h.seasons.size() == 1 ? " Saison, " : " Saisons, ") + std::to_string(h.players.size()) +
+                    " Spieler</p>\n";
 
     o += "<section><h2>Saisons</h2>\n<table class=\"saisons\"><thead><tr><th>Datei</th><th>Saison</th>"
          "<th class=\"z\">Spiele</th><th class=\"z\">Siege</th><th class=\"z\">Unentschieden</th>"
@@ -231,23 +235,25 @@ std::string history_html(const History& h) {
     o += "<section><h2>Ewige Torschützenliste</h2>\n";
     if (h.players.empty() || h.players.front().goals == 0) o += "<p>Noch kein Tor eingetragen.</p>\n";
     else {
-        o += "<table class=\"torschuetzen\"><thead><tr><th class=\"z\">Platz</th><th>Name</th><th class=\"z\">Saisons</th>"
+        o += "<table class=\"torschuetzen\"><thead><tr><th class=\"z\">Platz</th><th>Name</th><th "
+             "class=\"z\">Saisons</th>"
              "<th class=\"z\">Einsätze</th><th class=\"z\">Tore</th></tr></thead>\n<tbody>\n";
         long platz = 0, vorher = -1;
         for (size_t k = 0; k < h.players.size() && h.players[k].goals > 0; ++k) {
             const CareerFigures& p = h.players[k];
             if (p.goals != vorher) platz = static_cast<long>(k) + 1;
             vorher = p.goals;
-            o += "<tr><td class=\"z\">" + std::to_string(platz) + ".</td><td>" + html(p.name) + "</td><td class=\"z\">" +
-                 std::to_string(p.seasons) + "</td><td class=\"z\">" + std::to_string(p.appearances) +
-                 "</td><td class=\"z\">" + std::to_string(p.goals) + "</td></tr>\n";
+            o += "<tr><td class=\"z\">" + std::to_string(platz) + ".</td><td>" + html(p.name) +
+                 "</td><td class=\"z\">" + std::to_string(p.seasons) + "</td><td class=\"z\">" +
+                 std::to_string(p.appearances) + "</td><td class=\"z\">" + std::to_string(p.goals) + "</td></tr>\n";
         }
         o += "</tbody></table>\n";
     }
     o += "</section>\n";
 
     o += "<section><h2>Spieler</h2>\n<table class=\"spieler\"><thead><tr><th>Name</th><th class=\"z\">Saisons</th>"
-         "<th class=\"z\">Startelf</th><th class=\"z\">Einsätze</th><th class=\"z\">Minuten</th><th class=\"z\">Tore</th>"
+         "<th class=\"z\">Startelf</th><th class=\"z\">Einsätze</th><th class=\"z\">Minuten</th><th "
+         "class=\"z\">Tore</th>"
          "</tr></thead>\n<tbody>\n";
     for (const size_t k : nach_einsatz) {
         const CareerFigures& p = h.players[k];

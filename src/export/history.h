@@ -28,8 +28,8 @@ struct SkippedFile {
 
 struct History {
     std::string club;
-    std::vector<SeasonResults> seasons;    // sorted by file name
-    std::vector<CareerFigures> players;    // most goals first, then most appearances, then by name
+    std::vector<SeasonResults> seasons;  // sorted by file name
+    std::vector<CareerFigures> players;  // most goals first, then most appearances, then by name
     std::vector<SkippedFile> skipped;
 };
 

@@ -49,9 +49,15 @@ std::string kopf(std::initializer_list<std::pair<const char*, bool>> spalten) {
 std::string spieltage(const Season& s) {
     std::string o = "<section><h2>Spieltage</h2>\n";
     if (s.days.empty()) return o + "<p>Noch kein Spieltag eingegeben.</p></section>\n";
-    o += "<table class=\"spieltage\">" +
-         kopf({{"Nr.", true}, {"Spiel", false}, {"Tag", false}, {"Datum", false}, {"Heim", false},
-               {"Gast", false}, {"Halbzeit", true}, {"Ende", true}, {"Torschützen", false}});
+    o += "<table class=\"spieltage\">" + kopf({{"Nr.", true},
+                                               {"Spiel", false},
+                                               {"Tag", false},
+                                               {"Datum", false},
+                                               {"Heim", false},
+                                               {"Gast", false},
+                                               {"Halbzeit", true},
+                                               {"Ende", true},
+                                               {"Torschützen", false}});
     for (const MatchDay& t : s.days) {
         const aufstlg_str& a = t.rec.aufstlg;
         std::string tore;
@@ -62,9 +68,9 @@ std::string spieltage(const Season& s) {
                     (m ? " <span class=\"min\">" + std::to_string(*m) + ".</span>" : "") + "</span>";
         }
         o += "<tbody><tr>" + zelle(std::to_string(t.index + 1), true) + "<td class=\"nw\">" + html(feld(a.spielbez_v)) +
-             "</td>" + zelle(feld(a.wtag_v)) + "<td class=\"nw\">" + html(feld(a.datum_v)) + "</td>" + zelle(feld(a.mannr1)) + zelle(feld(a.mannr2)) +
-             zelle(ergebnis(a.hzeit_ergb1, a.hzeit_ergb2), true) + "<td class=\"z erg\">" +
-             html(ergebnis(a.end_ergb1, a.end_ergb2)) + "</td><td>" + tore + "</td></tr>";
+             "</td>" + zelle(feld(a.wtag_v)) + "<td class=\"nw\">" + html(feld(a.datum_v)) + "</td>" +
+             zelle(feld(a.mannr1)) + zelle(feld(a.mannr2)) + zelle(ergebnis(a.hzeit_ergb1, a.hzeit_ergb2), true) +
+             "<td class=\"z erg\">" + html(ergebnis(a.end_ergb1, a.end_ergb2)) + "</td><td>" + tore + "</td></tr>";
         std::string bem;
         if (t.remarks)
             for (const auto& b : t.rec.bem)
@@ -83,9 +89,13 @@ std::string spieltage(const Season& s) {
 }
 
 std::string spielertabelle(const Season& s) {
-    std::string o = "<section><h2>Spieler</h2>\n<table class=\"spieler\">" +
-                    kopf({{"Name", false}, {"Startelf", true}, {"Einsätze", true}, {"Eingewechselt", true},
-                          {"Ausgewechselt", true}, {"Minuten", true}, {"Tore", true}});
+    std::string o = "<section><h2>Spieler</h2>\n<table class=\"spieler\">" + kopf({{"Name", false},
+                                                                                   {"Startelf", true},
+                                                                                   {"Einsätze", true},
+                                                                                   {"Eingewechselt", true},
+                                                                                   {"Ausgewechselt", true},
+                                                                                   {"Minuten", true},
+                                                                                   {"Tore", true}});
     o += "<tbody>\n";
     for (size_t k = 0; k < s.players.size(); ++k) {
         const Figures& f = s.players[k];
@@ -135,13 +145,13 @@ std::string grafiken(const Season& s) {
     splr_einstz_v.fill(0);
     for (const MatchDay& t : s.days) zaehle_torarten(t.rec.torsch);
     std::vector<Balken> je_art;
-    for (size_t k = 0; k < s.file.torart.size(); ++k)
-        je_art.push_back({feld(s.file.torart[k]), splr_einstz_v[k]});
+    for (size_t k = 0; k < s.file.torart.size(); ++k) je_art.push_back({feld(s.file.torart[k]), splr_einstz_v[k]});
 
     std::vector<long> minuten;
     for (const Figures& f : s.players) minuten.push_back(f.minutes);
     std::vector<Balken> je_spieler;
-    for (const size_t k : reihenfolge(minuten)) je_spieler.push_back({spieler_name(s, static_cast<int>(k)), minuten[k]});
+    for (const size_t k : reihenfolge(minuten))
+        je_spieler.push_back({spieler_name(s, static_cast<int>(k)), minuten[k]});
 
     std::string o = "<section class=\"grafiken\"><h2>Grafiken</h2>\n";
     if (!je_tag.empty()) o += svg_saeulen("Tore je Spieltag", je_tag);
@@ -159,12 +169,12 @@ std::string html(std::string_view v) {
     o.reserve(v.size());
     for (const char c : v) {
         switch (c) {
-            case '&': o += "&amp;"; break;
-            case '<': o += "&lt;"; break;
-            case '>': o += "&gt;"; break;
-            case '"': o += "&quot;"; break;
-            case '\'': o += "&#39;"; break;
-            default: o += c;
+        case '&': o += "&amp;"; break;
+        case '<': o += "&lt;"; break;
+        case '>': o += "&gt;"; break;
+        case '"': o += "&quot;"; break;
+        case '\'': o += "&#39;"; break;
+        default: o += c;
         }
     }
     return o;
@@ -186,14 +196,16 @@ std::string svg_saeulen(const std::string& titel, const std::vector<Balken>& b) 
         const int y = oben + hoehe - bh;
         const std::string mitte = std::to_string(x + breite / 2);
         if (bh > 0)
-            o += "<rect x=\"" + std::to_string(x + breite / 8) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(breite - breite / 4) +
-                 "\" height=\"" + std::to_string(bh) + "\" fill=\"" + kFarbe + "\"/>";
+            o += "<rect x=\"" + std::to_string(x + breite / 8) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+                 std::to_string(breite - breite / 4) + "\" height=\"" + std::to_string(bh) + "\" fill=\"" + kFarbe +
+                 "\"/>";
         o += "<text x=\"" + mitte + "\" y=\"" + std::to_string(y - 4) + "\">" + std::to_string(b[i].wert) + "</text>";
-        o += "<text x=\"" + mitte + "\" y=\"" + std::to_string(oben + hoehe + 16) + "\" fill=\"#555\">" + html(b[i].label) + "</text>\n";
+        o += "<text x=\"" + mitte + "\" y=\"" + std::to_string(oben + hoehe + 16) + "\" fill=\"#555\">" +
+             html(b[i].label) + "</text>\n";
     }
     o += "<line x1=\"" + std::to_string(links) + "\" y1=\"" + std::to_string(oben + hoehe) + "\" x2=\"" +
-         std::to_string(links + breite * static_cast<int>(b.size())) +
-         "\" y2=\"" + std::to_string(oben + hoehe) + "\" stroke=\"#333\"/>\n";
+         std::to_string(links + breite * static_cast<int>(b.size())) + "\" y2=\"" + std::to_string(oben + hoehe) +
+         "\" stroke=\"#333\"/>\n";
     return o + "</svg></figure>\n";
 }
 
@@ -203,26 +215,29 @@ std::string svg_balken(const std::string& titel, const std::vector<Balken>& b) {
     constexpr int zeile = 18, name = 190, laenge = 420, rand = 4;
     const int h = rand * 2 + zeile * static_cast<int>(b.size());
     std::string o = "<figure class=\"grafik\"><figcaption>" + html(titel) + "</figcaption>\n<svg viewBox=\"0 0 " +
-                    std::to_string(name + laenge + 60) + " " + std::to_string(h) + "\" role=\"img\" aria-label=\"" + html(titel) +
-                    "\" font-size=\"11\">\n";
+                    std::to_string(name + laenge + 60) + " " + std::to_string(h) + "\" role=\"img\" aria-label=\"" +
+                    html(titel) + "\" font-size=\"11\">\n";
     for (size_t i = 0; i < b.size(); ++i) {
         const int y = rand + zeile * static_cast<int>(i);
         const int bw = static_cast<int>(b[i].wert * laenge / max);
         const std::string schrift = std::to_string(y + zeile - 5);
-        o += "<text x=\"" + std::to_string(name - 8) + "\" y=\"" + schrift + "\" text-anchor=\"end\">" + html(b[i].label) + "</text>";
+        o += "<text x=\"" + std::to_string(name - 8) + "\" y=\"" + schrift + "\" text-anchor=\"end\">" +
+             html(b[i].label) + "</text>";
         if (bw > 0)
-            o += "<rect x=\"" + std::to_string(name) + "\" y=\"" + std::to_string(y + 3) + "\" width=\"" + std::to_string(bw) +
-                 "\" height=\"" + std::to_string(zeile - 6) + "\" fill=\"" + kFarbe + "\"/>";
-        o += "<text x=\"" + std::to_string(name + bw + 5) + "\" y=\"" + schrift + "\">" + std::to_string(b[i].wert) + "</text>\n";
+            o += "<rect x=\"" + std::to_string(name) + "\" y=\"" + std::to_string(y + 3) + "\" width=\"" +
+                 std::to_string(bw) + "\" height=\"" + std::to_string(zeile - 6) + "\" fill=\"" + kFarbe + "\"/>";
+        o += "<text x=\"" + std::to_string(name + bw + 5) + "\" y=\"" + schrift + "\">" + std::to_string(b[i].wert) +
+             "</text>\n";
     }
-    o += "<line x1=\"" + std::to_string(name) + "\" y1=\"" + std::to_string(rand) + "\" x2=\"" + std::to_string(name) + "\" y2=\"" +
-         std::to_string(h - rand) + "\" stroke=\"#333\"/>\n";
+    o += "<line x1=\"" + std::to_string(name) + "\" y1=\"" + std::to_string(rand) + "\" x2=\"" + std::to_string(name) +
+         "\" y2=\"" + std::to_string(h - rand) + "\" stroke=\"#333\"/>\n";
     return o + "</svg></figure>\n";
 }
 
 std::string html_seite(const std::string& titel, const std::string& body) {
     return std::string("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n") +
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + html(titel) + "</title>\n" +
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + html(titel) +
+           "</title>\n" +
            "<style>\n"
            "body{font-family:\"DejaVu Sans\",Verdana,Arial,sans-serif;color:#1a1a1a;max-width:62em;margin:1.5em auto;"
            "padding:0 1em;line-height:1.35}\n"
@@ -261,9 +276,11 @@ std::string html_seite(const std::string& titel, const std::string& body) {
 
 std::string to_html(const Season& s) {
     const std::string titel = text(s.file.titel.data(), s.file.titel.size());
-    const std::string unter = "<p class=\"unter\">" + std::to_string(s.days.size()) + (s.days.size() == 1 ? " Spieltag, " : " Spieltage, ") +
-                              std::to_string(s.file.anzsplr) + " Spieler im Kader</p>\n";
-    return html_seite(titel.empty() ? "Saison" : titel, unter + spieltage(s) + spielertabelle(s) + torschuetzen(s) + grafiken(s));
+    const std::string unter = "<p class=\"unter\">" + std::to_string(s.days.size()) +
+                              (s.days.size() == 1 ? " Spieltag, " : " Spieltage, ") + std::to_string(s.file.anzsplr) +
+                              " Spieler im Kader</p>\n";
+    return html_seite(titel.empty() ? "Saison" : titel,
+                      unter + spieltage(s) + spielertabelle(s) + torschuetzen(s) + grafiken(s));
 }
 
 }  // namespace exporter

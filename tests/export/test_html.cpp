@@ -17,7 +17,8 @@ using ktest::quoted;
 using ktest::set_text;
 using ktest::TempDir;
 
-const std::vector<std::string> torarten = {"Schuss", "Freistoss", "Elfmeter", "Eigentor", "Kopfball", "Links", "Rechts"};
+const std::vector<std::string> torarten = {"Schuss",   "Freistoss", "Elfmeter", "Eigentor",
+                                           "Kopfball", "Links",     "Rechts"};
 
 // Texts that would break a page unescaped, in every kind of field the page shows; lineup 1 damaged.
 void boese(const TempDir& d) {
@@ -93,7 +94,8 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
     TempDir d;
     const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
     for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
-    const auto e = ktest::export_run(d, ktest::quoted(d / "EICHEN.STL") + " --html " + ktest::quoted(d / "eichen.html"));
+    const auto e =
+        ktest::export_run(d, ktest::quoted(d / "EICHEN.STL") + " --html " + ktest::quoted(d / "eichen.html"));
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string page = ktest::read_text(d / "eichen.html");
     // Nothing the browser would fetch: no scripts, links, sources, style imports or addresses.
@@ -102,7 +104,8 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
     for (const char* grafik : {"Tore je Spieltag", "Tore nach Torart", "Einsatzminuten je Spieler"})
-        EXPECT_NE(page.find("<figcaption>" + std::string(grafik) + "</figcaption>\n<svg "), std::string::npos) << grafik;
+        EXPECT_NE(page.find("<figcaption>" + std::string(grafik) + "</figcaption>\n<svg "), std::string::npos)
+            << grafik;
 
     if (!da("chromium") || !da("pdfinfo") || !da("pdftotext"))
         GTEST_SKIP() << "chromium or poppler-utils not installed (scripts/install-deps installs them)";
@@ -111,7 +114,8 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
                               ktest::quoted(d / "chromium") + " --print-to-pdf=" + ktest::quoted(pdf) + " " +
                               ktest::quoted("file://" + (d / "eichen.html").string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(druck.c_str()), 0);
-    ASSERT_EQ(std::system(("pdfinfo -f 1 -l 99 " + ktest::quoted(pdf) + " > " + ktest::quoted(d / "info.txt")).c_str()), 0);
+    ASSERT_EQ(std::system(("pdfinfo -f 1 -l 99 " + ktest::quoted(pdf) + " > " + ktest::quoted(d / "info.txt")).c_str()),
+              0);
     int seiten = 0;
     for (const std::string& l : ktest::read_lines(d / "info.txt"))
         if (l.rfind("Page ", 0) == 0 && l.find(" size:") != std::string::npos) {
