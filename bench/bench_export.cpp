@@ -22,7 +22,7 @@ void speichere_saison(int n) {
     std::snprintf(name, sizeof name, "C:\\HISTORY\\S%02d.STL", n);
     stflname.fill(0);
     std::copy(name, name + std::strlen(name), stflname.begin());
-    bench::set_text(stflb_v, "Saison " + std::to_string(1995 + n) + "/" + std::to_string(96 + n));
+    bench::set_text(stflb_v, "Saison " + std::to_string(1995 + n) + "/" + std::to_string((96 + n) % 100 + 100).substr(1));
     anzsptg = 0;
     anzsplr = max_splr;
     // The squad changes a little each season, so that careers run over several seasons.

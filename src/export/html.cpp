@@ -265,7 +265,7 @@ std::string html_seite(const std::string& titel, const std::string& body) {
            "@media print{\n"
            "body{max-width:none;margin:0;padding:0;font-size:9.5pt}\n"
            "h1,h2,figcaption{break-after:avoid;page-break-after:avoid}\n"
-           "tr,tbody,figure.grafik{break-inside:avoid;page-break-inside:avoid}\n"
+           "tr,.spieltage tbody,figure.grafik{break-inside:avoid;page-break-inside:avoid}\n"
            "thead{display:table-header-group}\n"
            "section.grafiken{break-before:page;page-break-before:always}\n"
            "th,tbody,tr,svg rect{-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
