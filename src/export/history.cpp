@@ -77,11 +77,11 @@ SeasonResults ergebnisse(const std::string& datei, const Season& s, const std::s
     return r;
 }
 
-std::string zeile(const std::vector<std::string>& felder, bool zahlen_ab_zweitem, size_t text_spalten = 1) {
+// A table row: the first texte cells texts, the others numbers (aligned right).
+std::string zeile(const std::vector<std::string>& felder, size_t texte) {
     std::string o = "<tr>";
     for (size_t k = 0; k < felder.size(); ++k)
-        o += std::string(zahlen_ab_zweitem && k >= text_spalten ? "<td class=\"z\">" : "<td>") + html(felder[k]) +
-             "</td>";
+        o += std::string(k >= texte ? "<td class=\"z\">" : "<td>") + html(felder[k]) + "</td>";
     return o + "</tr>\n";
 }
 
@@ -95,6 +95,10 @@ bool read_history(const std::string& folder, const std::string& club, History& h
         if (it->is_regular_file(ec) && ist_saison(it->path())) dateien.push_back(it->path());
     if (ec) {
         why = folder + ": " + ec.message();
+        return false;
+    }
+    if (dateien.empty()) {
+        why = folder + ": no season file (*.STL) in it";
         return false;
     }
     std::sort(dateien.begin(), dateien.end(),
@@ -202,7 +206,7 @@ std::string history_html(const History& h) {
     for (const SeasonResults& s : h.seasons) {
         o += zeile({s.file, s.title, std::to_string(s.match_days), std::to_string(s.wins), std::to_string(s.draws),
                     std::to_string(s.losses), std::to_string(s.goals_for) + ":" + std::to_string(s.goals_against)},
-                   true, 2);
+                   2);
         summe.match_days += s.match_days;
         summe.wins += s.wins;
         summe.draws += s.draws;
@@ -214,7 +218,7 @@ std::string history_html(const History& h) {
          zeile({"", "Alle Saisons", std::to_string(summe.match_days), std::to_string(summe.wins),
                 std::to_string(summe.draws), std::to_string(summe.losses),
                 std::to_string(summe.goals_for) + ":" + std::to_string(summe.goals_against)},
-               true, 2) +
+               2) +
          "</tfoot></table>\n";
     if (!h.skipped.empty()) {
         o += "<p class=\"hinweis\">Nicht lesbar und nicht gezählt:";
@@ -259,7 +263,7 @@ std::string history_html(const History& h) {
         const CareerFigures& p = h.players[k];
         o += zeile({p.name, std::to_string(p.seasons), std::to_string(p.starts), std::to_string(p.appearances),
                     std::to_string(p.minutes), std::to_string(p.goals)},
-                   true);
+                   1);
     }
     o += "</tbody></table></section>\n";
 

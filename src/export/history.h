@@ -35,8 +35,8 @@ struct History {
 
 // Reads every season file (*.STL) in folder. The club is club when it is not empty, else the
 // team named in most match days (as host or guest; equal counts: the one named first). False
-// with why set only when the folder cannot be listed; a season that cannot be read is listed
-// under skipped and the rest goes on.
+// with why set when the folder cannot be listed or holds no season file; a season that cannot
+// be read is listed under skipped and the rest goes on.
 bool read_history(const std::string& folder, const std::string& club, History& h, std::string& why);
 
 std::string history_json(const History& h);

@@ -142,15 +142,19 @@ TEST(ExportHistory, CsvFilesAndAPage) {
     EXPECT_NE(page.find("<td class=\"z\">1.</td><td>Udo</td>"), std::string::npos);
 }
 
-TEST(ExportHistory, WrongUseAndAMissingFolderWriteNothing) {
+TEST(ExportHistory, WrongUseAndAFolderWithoutSeasonsWriteNothing) {
     struct Fall {
         std::string args;
         int status;
     };
     TempDir d;
     saison(d.path(), "EINS", "Eins", {"A"}, {});
+    fs::create_directory(d / "leer");
+    ktest::write_file(d / "leer" / "EINS.AUF", "");
     const std::vector<Fall> faelle = {
         {"--history " + ktest::quoted(d / "fehlt") + " --json " + ktest::quoted(d / "x.json"), 1},
+        // A folder without a season file is a wrong folder, not a club without a history.
+        {"--history " + ktest::quoted(d / "leer") + " --json " + ktest::quoted(d / "x.json"), 1},
         {ktest::quoted(d / "EINS.STL") + " --history " + ktest::quoted(d.path()) + " --json " +
              ktest::quoted(d / "x.json"),
          2},
