@@ -251,7 +251,7 @@ std::string html_seite(const std::string& titel, const std::string& body) {
            "td.erg{font-weight:bold}\n"
            "td.nw{white-space:nowrap}\n"
            "table.torschuetzen{width:auto;min-width:50%}\n"
-           "tr.bem td{font-style:italic;color:#555;padding-top:0}\n"
+           "tr.bem td{font-style:italic;color:#555;padding-top:0;overflow-wrap:anywhere}\n"
            "tbody tr:nth-child(even){background:#f6f8f6}\n"
            ".spieltage tbody tr{background:none}\n"
            ".spieltage tbody:nth-of-type(even){background:#f6f8f6}\n"

@@ -136,6 +136,8 @@ TEST(ExportHistory, CsvFilesAndAPage) {
               std::string::npos);
     const std::string page = ktest::read_text(d / "h.html");
     EXPECT_NE(page.find("<h1>Vereinschronik &lt;Test &amp; Co&gt;</h1>"), std::string::npos);
+    for (const char* fremd : {"<script", "<link", "src=", "href=", "url(", "@import", "//"})
+        EXPECT_EQ(page.find(fremd), std::string::npos) << fremd;
     EXPECT_NE(page.find("<td>2024.STL</td><td>Saison 24/25</td><td class=\"z\">5</td>"), std::string::npos);
     EXPECT_NE(page.find("Nicht lesbar und nicht gezählt: 2023.STL (not a readable season file"), std::string::npos);
     EXPECT_NE(page.find("; Lange Saison.STL (not a file name of the program&#39;s kind"), std::string::npos);
