@@ -2,6 +2,7 @@
 // itself, and prints on A4 with its texts (headless Chromium, where it is installed).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -128,6 +129,55 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
     for (const char* t : {"SV Eichenhain 2026/27", "Spieltage", "Torschützen", "Patrick Öztürk", "16.08.2026",
                           "Tore je Spieltag", "Tore nach Torart", "Einsatzminuten je Spieler", "Elfmeter"})
         EXPECT_NE(text.find(t), std::string::npos) << t;
+}
+
+// The value a bar chart of the page shows beside a label, or -1.
+long balken(const std::string& page, const std::string& grafik, const std::string& label) {
+    const size_t g = page.find("<figcaption>" + grafik + "</figcaption>");
+    const size_t l = page.find("text-anchor=\"end\">" + label + "</text>", g);
+    const size_t ende = page.find("</svg>", g);
+    if (g == std::string::npos || l == std::string::npos || l > ende) return -1;
+    const size_t t = page.find("<text ", l + 1);
+    const size_t v = page.find('>', t) + 1;
+    return std::stol(page.substr(v, page.find('<', v) - v));
+}
+
+TEST(ExportHtml, TheChartsShowWhatTheStatisticsScreensShow) {
+    TempDir d;
+    const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
+    for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
+    const auto r = ktest::run_headless(
+        d.path(), " l<Enter><Enter>is" + ktest::T(d, "torart.txt") + "<Esc>i" + ktest::T(d, "minuten.txt") + "<Esc>z");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto e = ktest::export_run(d, ktest::quoted(d / "EICHEN.STL") + " --html " + ktest::quoted(d / "e.html"));
+    ASSERT_EQ(e.status, 0) << e.err;
+    const std::string page = ktest::read_text(d / "e.html");
+
+    // The number a screen shows after a name (the screen's text, graphics cells aside), or -1.
+    const auto auf_dem_schirm = [](const std::vector<std::string>& schirm, const std::string& name) {
+        for (const std::string& l : schirm)
+            if (const size_t p = l.find(name + ' '); p != std::string::npos) {
+                const size_t z = l.find_first_not_of(' ', p + name.size());
+                if (z != std::string::npos && std::isdigit(static_cast<unsigned char>(l[z])))
+                    return std::stol(l.substr(z));
+            }
+        return -1L;
+    };
+    // Goals by kind: the table of the statistics menu's item 8, all seven kinds.
+    const auto torart = ktest::read_lines(d / "torart.txt");
+    const std::string kopf = "<figcaption>Tore nach Torart</figcaption>";
+    const size_t ende = page.find("</svg>", page.find(kopf));
+    int arten = 0;
+    for (size_t p = page.find(kopf); (p = page.find("text-anchor=\"end\">", p + 1)) < ende; ++arten) {
+        const size_t a = page.find('>', p) + 1;
+        const std::string name = page.substr(a, page.find('<', a) - a);
+        EXPECT_EQ(balken(page, "Tore nach Torart", name), auf_dem_schirm(torart, name)) << name;
+    }
+    EXPECT_EQ(arten, 7);
+    // Minutes per player: the table of item 5 for a few players.
+    const auto minuten = ktest::read_lines(d / "minuten.txt");
+    for (const char* name : {"Lukas Feldhaus", "Patrick Öztürk", "Florian Baumgärtel"})
+        EXPECT_EQ(balken(page, "Einsatzminuten je Spieler", name), auf_dem_schirm(minuten, name)) << name;
 }
 
 }  // namespace
