@@ -51,6 +51,8 @@ int export_history(const std::string& folder, const std::string& club, const std
         else std::cerr << "season skipped: ";
         std::cerr << k.reason << '\n';
     }
+    if (!h.club.empty() && h.club_named == 0 && !h.seasons.empty())
+        std::cerr << "korvant-export: " << h.club << ": named in no match day, so no results are counted\n";
     std::vector<std::pair<std::string, std::string>> out;
     if (!json.empty()) out.emplace_back(json, exporter::history_json(h));
     if (!html.empty()) out.emplace_back(html, exporter::history_html(h));

@@ -54,7 +54,8 @@ std::string verein(const std::vector<Season>& saisons) {
     return best;
 }
 
-SeasonResults ergebnisse(const std::string& datei, const Season& s, const std::string& club) {
+// The season's results from the club's side; named counts the match days that name the club.
+SeasonResults ergebnisse(const std::string& datei, const Season& s, const std::string& club, int& named) {
     SeasonResults r;
     r.file = datei;
     r.title = feld(s.file.titel);
@@ -63,11 +64,12 @@ SeasonResults ergebnisse(const std::string& datei, const Season& s, const std::s
         ++r.match_days;
         const auto heim = zahl(a.end_ergb1.data(), a.end_ergb1.size());
         const auto gast = zahl(a.end_ergb2.data(), a.end_ergb2.size());
-        if (!heim || !gast || club.empty()) continue;
-        int fuer = 0, gegen = 0;
-        if (feld(a.mannr1) == club) fuer = *heim, gegen = *gast;
-        else if (feld(a.mannr2) == club) fuer = *gast, gegen = *heim;
-        else continue;  // a match day of two other teams has no result for the club
+        const bool ist_heim = !club.empty() && feld(a.mannr1) == club;
+        const bool ist_gast = !ist_heim && !club.empty() && feld(a.mannr2) == club;
+        if (ist_heim || ist_gast) ++named;
+        // A match day of two other teams has no result for the club.
+        if (!heim || !gast || !(ist_heim || ist_gast)) continue;
+        const int fuer = ist_heim ? *heim : *gast, gegen = ist_heim ? *gast : *heim;
         r.goals_for += fuer;
         r.goals_against += gegen;
         if (fuer > gegen) ++r.wins;
@@ -126,7 +128,7 @@ bool read_history(const std::string& folder, const std::string& club, History& h
     std::map<std::string, size_t> wer;
     for (size_t i = 0; i < saisons.size(); ++i) {
         const Season& s = saisons[i];
-        h.seasons.push_back(ergebnisse(namen[i], s, h.club));
+        h.seasons.push_back(ergebnisse(namen[i], s, h.club, h.club_named));
         std::vector<size_t> diese;  // the careers counted in this season already
         for (size_t k = 0; k < s.players.size(); ++k) {
             const std::string n = text(s.file.splr[k].feld.data(), s.file.splr[k].feld.size());

@@ -28,6 +28,7 @@ struct SkippedFile {
 
 struct History {
     std::string club;
+    int club_named = 0;                  // match days that name the club as host or guest
     std::vector<SeasonResults> seasons;  // sorted by file name
     std::vector<CareerFigures> players;  // most goals first, then most appearances, then by name
     std::vector<SkippedFile> skipped;

@@ -98,6 +98,7 @@ TEST(ExportHistory, TheClubCanBeNamed) {
     struct Fall {
         const char* club;  // the option's value, "" for none
         const char* erwartet;
+        bool warnung = false;  // a club named in no match day is said on standard error
     };
     const std::vector<Fall> faelle = {
         {"", "\"club\": \"SV Test\""},
@@ -106,6 +107,7 @@ TEST(ExportHistory, TheClubCanBeNamed) {
         {"'FC B'",
          "\"club\": \"FC B\",\n  \"seasons\": [\n    {\"file\": \"2024.STL\", \"title\": \"Saison 24/25\", "
          "\"match_days\": 5, \"wins\": 1, \"draws\": 0, \"losses\": 0, \"goals_for\": 3, \"goals_against\": 0}"},
+        {"'SV Tset'", "\"club\": \"SV Tset\"", true},
     };
     for (const Fall& f : faelle) {
         TempDir d;
@@ -116,6 +118,7 @@ TEST(ExportHistory, TheClubCanBeNamed) {
         ASSERT_EQ(e.status, 0) << f.club << e.err;
         const std::string j = ktest::read_text(d / "h.json");
         EXPECT_NE(j.find(f.erwartet), std::string::npos) << f.club << '\n' << j;
+        EXPECT_EQ(e.err.find("SV Tset: named in no match day") != std::string::npos, f.warnung) << f.club << e.err;
     }
 }
 
