@@ -33,6 +33,13 @@ std::optional<int> zahl(const std::array<char, N>& a) {
     return exporter::zahl(a.data(), N);
 }
 
+// A record's number field where -1 means nothing entered.
+std::optional<int> gesetzt(int16_t v) {
+    std::optional<int> o;
+    if (v != -1) o.emplace(v);
+    return o;
+}
+
 std::optional<int> spieler(uint16_t p) {
     if (p == splnr_leer) return std::nullopt;
     return p;
@@ -264,8 +271,7 @@ std::string to_json(const Season& s) {
         erst = true;
         for (const torsch_str& g : t.rec.torsch) {
             if (!tor_da(g)) continue;
-            const std::optional<int> p = g.tor_sch == -1 ? std::nullopt : std::optional<int>(g.tor_sch);
-            const std::optional<int> kind = g.torart == -1 ? std::nullopt : std::optional<int>(g.torart);
+            const std::optional<int> p = gesetzt(g.tor_sch), kind = gesetzt(g.torart);
             o += std::string(erst ? "" : ", ") + "{\"player\": " + js(p) + ", \"minute\": " + js(zahl(g.in_minute)) +
                  ", \"kind\": " + js(kind) + "}";
             erst = false;
