@@ -24,11 +24,6 @@ std::string dos_meldung(int err) {
 }
 
 template <size_t N>
-std::string feld(const std::array<char, N>& a) {
-    return text(a.data(), N);
-}
-
-template <size_t N>
 std::optional<int> zahl(const std::array<char, N>& a) {
     return exporter::zahl(a.data(), N);
 }

@@ -68,6 +68,12 @@ std::optional<int> zahl(const char* s, size_t n);
 // A text of a record in code page 437 as UTF-8, at most n bytes up to its NUL, blanks trimmed.
 std::string text(const char* cp, size_t n);
 
+// A text field of a record, as text reads it.
+template <size_t N>
+std::string feld(const std::array<char, N>& a) {
+    return text(a.data(), N);
+}
+
 // Writes contents to host_path through a temporary file that replaces it only when complete.
 bool write_file(const std::string& host_path, const std::string& contents, std::string& why);
 

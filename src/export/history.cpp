@@ -13,11 +13,6 @@ namespace exporter {
 
 namespace {
 
-template <size_t N>
-std::string feld(const std::array<char, N>& a) {
-    return text(a.data(), N);
-}
-
 std::string trimmed(const std::string& v) {
     const size_t a = v.find_first_not_of(' ');
     if (a == std::string::npos) return "";
@@ -131,7 +126,7 @@ bool read_history(const std::string& folder, const std::string& club, History& h
         h.seasons.push_back(ergebnisse(namen[i], s, h.club, h.club_named));
         std::vector<size_t> diese;  // the careers counted in this season already
         for (size_t k = 0; k < s.players.size(); ++k) {
-            const std::string n = text(s.file.splr[k].feld.data(), s.file.splr[k].feld.size());
+            const std::string n = feld(s.file.splr[k].feld);
             if (n.empty()) continue;
             auto [it, neu] = wer.try_emplace(n, h.players.size());
             if (neu) h.players.push_back({n});

@@ -10,11 +10,6 @@ namespace exporter {
 
 namespace {
 
-template <size_t N>
-std::string feld(const std::array<char, N>& a) {
-    return text(a.data(), N);
-}
-
 std::string zahl_text(std::optional<int> v) { return v ? std::to_string(*v) : ""; }
 
 // A score "h:g", or a dash when nothing was entered.
@@ -26,7 +21,7 @@ std::string ergebnis(const std::array<char, 3>& h, const std::array<char, 3>& g)
 
 std::string spieler_name(const Season& s, int k) {
     if (k < 0 || k >= s.file.anzsplr) return "?";
-    return text(s.file.splr[static_cast<size_t>(k)].feld.data(), s.file.splr[static_cast<size_t>(k)].feld.size());
+    return feld(s.file.splr[static_cast<size_t>(k)].feld);
 }
 
 // The statistics' scorer count over the given lineups, per squad player.
