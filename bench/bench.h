@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "platform/backend.h"
 #include "platform/bios.h"
+#include "season/auf_disk.h"
 
 namespace bench {
 
@@ -73,6 +75,31 @@ inline void write_season_file(const std::filesystem::path& dir, const std::strin
     }
     for (int k = 0; k < 7; ++k) stl += std::string("Torart") + std::string(10, '\0');
     std::ofstream(dir / "SAISON.STL", std::ios::binary) << stl;
+}
+
+template <size_t N>
+void set_text(std::array<char, N>& f, const std::string& t) {
+    f.fill(0);
+    std::memcpy(f.data(), t.data(), std::min(t.size(), N - 1));
+}
+
+// Lineup k: eleven starters, three substitutions, fifteen goals, three remark lines.
+inline aufstlg_record voller_satz(int k) {
+    aufstlg_record r{};
+    set_text(r.aufstlg.spielbez_v, std::to_string(k + 1) + ". Spieltag");
+    for (int p = 0; p < 17; ++p) r.aufstlg.splnr[static_cast<size_t>(p)] = static_cast<uint16_t>((p + k) % max_splr);
+    set_text(r.aufstlg.minute1, "60");
+    set_text(r.aufstlg.minute2, "70");
+    set_text(r.aufstlg.minute3, "80");
+    r.torsch_index = max_torsch - 1;
+    for (int e = 0; e < max_torsch; ++e) {
+        auto& t = r.torsch[static_cast<size_t>(e)];
+        t.tor_sch = static_cast<int16_t>((k * 3 + e) % max_splr);
+        set_text(t.in_minute, std::to_string((k * 7 + e * 31) % 95 + 1));
+        t.torart = static_cast<int16_t>((k + e) % anz_torart);
+    }
+    for (auto& b : r.bem) set_text(b, std::string(bem_bytes - 1, 'x'));
+    return r;
 }
 
 // A measurement of one area; folder is the benchmark's working folder (drive C:), with the

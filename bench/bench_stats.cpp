@@ -30,31 +30,6 @@ public:
     void on_exit(int) override {}
 };
 
-template <size_t N>
-void text(std::array<char, N>& f, const std::string& t) {
-    f.fill(0);
-    std::memcpy(f.data(), t.data(), std::min(t.size(), N - 1));
-}
-
-// Lineup k: eleven starters, three substitutions, fifteen goals, three remark lines.
-aufstlg_record voller_satz(int k) {
-    aufstlg_record r{};
-    text(r.aufstlg.spielbez_v, std::to_string(k + 1) + ". Spieltag");
-    for (int p = 0; p < 17; ++p) r.aufstlg.splnr[static_cast<size_t>(p)] = static_cast<uint16_t>((p + k) % max_splr);
-    text(r.aufstlg.minute1, "60");
-    text(r.aufstlg.minute2, "70");
-    text(r.aufstlg.minute3, "80");
-    r.torsch_index = max_torsch - 1;
-    for (int e = 0; e < max_torsch; ++e) {
-        auto& t = r.torsch[static_cast<size_t>(e)];
-        t.tor_sch = static_cast<int16_t>((k * 3 + e) % max_splr);
-        text(t.in_minute, std::to_string((k * 7 + e * 31) % 95 + 1));
-        t.torart = static_cast<int16_t>((k + e) % anz_torart);
-    }
-    for (auto& b : r.bem) text(b, std::string(bem_bytes - 1, 'x'));
-    return r;
-}
-
 }  // namespace
 
 KORVANT_BENCH(stats_figures) {
@@ -65,7 +40,7 @@ KORVANT_BENCH(stats_figures) {
         bench::write_season_file(dir, "Statistik-Saison", max_sptg, max_splr);
         std::ofstream auf(dir / "SAISON.AUF", std::ios::binary);
         for (int k = 0; k < max_sptg; ++k) {
-            const aufstlg_record r = voller_satz(k);
+            const aufstlg_record r = bench::voller_satz(k);
             auf.write(reinterpret_cast<const char*>(&r), sizeof r);
         }
     }

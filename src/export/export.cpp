@@ -24,20 +24,15 @@ std::string dos_meldung(int err) {
 }
 
 template <size_t N>
-std::string feld(const std::array<char, N>& a) {
-    return text(a.data(), N);
-}
-
-// A number field: nothing entered gives none, else the number as the statistics read it.
-std::optional<int> zahl(const char* s, size_t n) {
-    const size_t l = strnlen(s, n);
-    if (std::all_of(s, s + l, [](char c) { return c == ' '; })) return std::nullopt;
-    return minute_wert(s, static_cast<int>(l));
-}
-
-template <size_t N>
 std::optional<int> zahl(const std::array<char, N>& a) {
-    return zahl(a.data(), N);
+    return exporter::zahl(a.data(), N);
+}
+
+// A record's number field where -1 means nothing entered.
+std::optional<int> gesetzt(int16_t v) {
+    std::optional<int> o;
+    if (v != -1) o.emplace(v);
+    return o;
 }
 
 std::optional<int> spieler(uint16_t p) {
@@ -80,22 +75,6 @@ Figuren zaehle_alle(const std::vector<const MatchDay*>& tage, int n) {
 
 // ---- JSON ----------------------------------------------------------------------------------
 
-std::string js(const std::string& v) {
-    std::string o = "\"";
-    for (const char c : v) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"') o += "\\\"";
-        else if (c == '\\') o += "\\\\";
-        else if (u < 0x20) {
-            static constexpr char hex[] = "0123456789abcdef";
-            o += "\\u00";
-            o += hex[u >> 4];
-            o += hex[u & 15];
-        } else o += c;
-    }
-    return o + '"';
-}
-
 std::string js(std::optional<int> v) { return v ? std::to_string(*v) : "null"; }
 
 std::string paar(const std::array<char, 3>& h, const std::array<char, 3>& g) {
@@ -121,20 +100,6 @@ std::string squad_name(const Season& s, int k) { return feld(s.file.splr[static_
 
 // ---- CSV -----------------------------------------------------------------------------------
 
-struct Csv {
-    char sep;
-    std::string out = "\xEF\xBB\xBF";
-    void row(std::initializer_list<std::string> fields) {
-        bool first = true;
-        for (const std::string& f : fields) {
-            if (!first) out += sep;
-            out += csv_field(f, sep);
-            first = false;
-        }
-        out += "\r\n";
-    }
-};
-
 std::string opt(std::optional<int> v) { return v ? std::to_string(*v) : ""; }
 
 std::string name_of(const Season& s, std::optional<int> p) {
@@ -142,6 +107,28 @@ std::string name_of(const Season& s, std::optional<int> p) {
 }
 
 }  // namespace
+
+std::string js(const std::string& v) {
+    std::string o = "\"";
+    for (const char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"') o += "\\\"";
+        else if (c == '\\') o += "\\\\";
+        else if (u < 0x20) {
+            static constexpr char hex[] = "0123456789abcdef";
+            o += "\\u00";
+            o += hex[u >> 4];
+            o += hex[u & 15];
+        } else o += c;
+    }
+    return o + '"';
+}
+
+std::optional<int> zahl(const char* s, size_t n) {
+    const size_t l = strnlen(s, n);
+    if (std::all_of(s, s + l, [](char c) { return c == ' '; })) return std::nullopt;
+    return minute_wert(s, static_cast<int>(l));
+}
 
 std::string text(const char* cp, size_t n) {
     std::string_view v(cp, strnlen(cp, n));
@@ -158,6 +145,16 @@ std::string csv_field(const std::string& v, char sep) {
         o += c;
     }
     return o + '"';
+}
+
+void Csv::row(std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& f : fields) {
+        if (!first) out += sep;
+        out += csv_field(f, sep);
+        first = false;
+    }
+    out += "\r\n";
 }
 
 bool read_season(const std::string& host_path, Season& s, std::string& why) {
@@ -182,7 +179,10 @@ bool read_season(const std::string& host_path, Season& s, std::string& why) {
     dos::File f;
     int err = 0;
     if (!f.open(dos_name.c_str(), dos::o_rdonly | dos::o_binary)) {
-        why = host_path + ": " + dos_meldung(dos::last_error());
+        // The file is there: a file not found is a name that no DOS path can hold.
+        const int e = dos::last_error();
+        why = host_path + ": " +
+              (e == dos::e_nofile ? "not a file name of the program's kind (8 characters, a dot and 3)" : dos_meldung(e));
         return false;
     }
     const bool ok = lies_stfl(f, s.file, err);
@@ -266,8 +266,7 @@ std::string to_json(const Season& s) {
         erst = true;
         for (const torsch_str& g : t.rec.torsch) {
             if (!tor_da(g)) continue;
-            const std::optional<int> p = g.tor_sch == -1 ? std::nullopt : std::optional<int>(g.tor_sch);
-            const std::optional<int> kind = g.torart == -1 ? std::nullopt : std::optional<int>(g.torart);
+            const std::optional<int> p = gesetzt(g.tor_sch), kind = gesetzt(g.torart);
             o += std::string(erst ? "" : ", ") + "{\"player\": " + js(p) + ", \"minute\": " + js(zahl(g.in_minute)) +
                  ", \"kind\": " + js(kind) + "}";
             erst = false;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,11 +48,31 @@ std::string to_json(const Season& s);
 // The five CSV files (name, contents), UTF-8 with a byte-order mark, sep between fields.
 std::vector<std::pair<std::string, std::string>> to_csv(const Season& s, char sep);
 
+// A text as a JSON string: quoted, with quotes, backslashes and control characters escaped.
+std::string js(const std::string& v);
+
+// One CSV file being built: UTF-8 with a byte-order mark, rows ended by CR LF.
+struct Csv {
+    char sep;
+    std::string out = "\xEF\xBB\xBF";
+    void row(std::initializer_list<std::string> fields);
+};
+
 // One CSV field, quoted when it holds sep, a quote, CR or LF (quotes doubled).
 std::string csv_field(const std::string& v, char sep);
 
+// A number field of a lineup (a score, a minute): none when nothing was entered, else the number
+// as the statistics read it.
+std::optional<int> zahl(const char* s, size_t n);
+
 // A text of a record in code page 437 as UTF-8, at most n bytes up to its NUL, blanks trimmed.
 std::string text(const char* cp, size_t n);
+
+// A text field of a record, as text reads it.
+template <size_t N>
+std::string feld(const std::array<char, N>& a) {
+    return text(a.data(), N);
+}
 
 // Writes contents to host_path through a temporary file that replaces it only when complete.
 bool write_file(const std::string& host_path, const std::string& contents, std::string& why);
