@@ -17,6 +17,11 @@ void Builder::page_break(double width_in, double height_in) {
 
 void Builder::text(double x, double baseline, double advance, double size, double xscale, bool bold,
                    bool italic, bool underline, uint8_t ch) {
+    text_unicode(x, baseline, advance, size, xscale, bold, italic, underline, cp437::to_unicode[ch]);
+}
+
+void Builder::text_unicode(double x, double baseline, double advance, double size, double xscale, bool bold,
+                           bool italic, bool underline, char32_t u) {
     if (doc.pages.empty()) return;
     auto& runs = page().texts;
     // A character that follows the last one in the same style joins its run.
@@ -25,7 +30,7 @@ void Builder::text(double x, double baseline, double advance, double size, doubl
         if (r.bold == bold && r.italic == italic && r.underline == underline && r.size == size &&
             r.advance == advance && r.baseline == baseline &&
             std::fabs(r.x + r.chars * r.advance - x) < 0.01) {
-            cp437::append_utf8(r.utf8, cp437::to_unicode[ch]);
+            cp437::append_utf8(r.utf8, u);
             ++r.chars;
             return;
         }
@@ -39,7 +44,7 @@ void Builder::text(double x, double baseline, double advance, double size, doubl
     r.bold = bold;
     r.italic = italic;
     r.underline = underline;
-    cp437::append_utf8(r.utf8, cp437::to_unicode[ch]);
+    cp437::append_utf8(r.utf8, u);
     r.chars = 1;
     runs.push_back(std::move(r));
 }
@@ -73,11 +78,11 @@ Lang detect(std::span<const uint8_t> bytes) {
     return pcl > escp ? Lang::pcl : Lang::escp;
 }
 
-Document interpret(std::span<const uint8_t> bytes, Lang lang) {
+Document interpret(std::span<const uint8_t> bytes, Lang lang, Pins pins) {
     Document doc;
     doc.lang = lang;
     if (lang == Lang::pcl) interpret_pcl(bytes, doc);
-    else interpret_escp(bytes, doc);
+    else interpret_escp(bytes, doc, pins);
     return doc;
 }
 
