@@ -3,9 +3,15 @@
 // and the codes whose parameters must never print as text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
+#include "platform/printer.h"
 #include "platform/vprint/vprint.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -66,6 +72,44 @@ TEST(VPrintEscp, PinsAreToldInTheOrderOfTheCodes) {
     ASSERT_EQ(doc.pages[0].images.size(), 2u);
     EXPECT_NEAR(doc.pages[0].images[0].dot_h, 1.0, 1e-9);
     EXPECT_NEAR(doc.pages[0].images[1].dot_h, 72.0 / 180, 1e-9);
+}
+
+// What a command writes on its standard output.
+std::string output_of(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    if (!p) return out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
+    return out;
+}
+
+// The bottom of a word in a PDF, in points, as pdftotext finds it; -1 when it is not there.
+double word_bottom(const std::string& bbox_html, const std::string& word) {
+    const size_t at = bbox_html.find(">" + word + "</word>");
+    if (at == std::string::npos) return -1;
+    const size_t y = bbox_html.find("yMax=\"", bbox_html.rfind("<word", at));
+    return y == std::string::npos ? -1 : std::atof(bbox_html.c_str() + y + 6);
+}
+
+// A printout of the program is read with the pins of its driver's printer: the hardcopy of a
+// 24-pin driver sets its band spacing with ESC 3 before its first 24-dot column.
+TEST(VPrintEscp, ThePrinterReadsAPrintoutWithTheDriversPins) {
+    if (std::system("pdftotext -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: pdftotext (poppler-utils) is not installed";
+    ktest::TempDir dir;
+    std::string why;
+    ASSERT_TRUE(printer::set_target("pdf:" + dir.str(), why)) << why;
+    // B is ESC 3 36 below A; C is 72/360 inch below B whatever the pins.
+    for (const auto& [pins, ratio] : {std::pair{24, 1.0}, std::pair{9, 180.0 / 216}, std::pair{0, 180.0 / 216}}) {
+        for (const char ch : "A\x1B\x33\x24\nB\x1B+\x48\nC\r\n"s) printer::print_char(static_cast<uint8_t>(ch));
+        const printer::JobResult r = printer::end_job(pins);
+        ASSERT_TRUE(r.ok) << r.where;
+        const std::string words = output_of("pdftotext -bbox '" + r.where + "' -");
+        const double a = word_bottom(words, "A"), b = word_bottom(words, "B"), c = word_bottom(words, "C");
+        ASSERT_TRUE(a >= 0 && b > a && c > b) << words;
+        EXPECT_NEAR((b - a) / (c - b), ratio, 0.01) << pins;
+    }
+    printer::set_target("pdf:DRUCK", why);
 }
 
 // Double height: the standard width, twice as high from the same baseline, and the next line
