@@ -236,12 +236,12 @@ TEST(VPrintEscp, ParametersNeverPrintAsText) {
         {"\x1B%\x01", "", 1},                                   // user-defined characters
         {"\x1B&\x00xy"s + std::string(24, 'z'), "", 1},          // two characters defined on 9 pins
         {"\x1B:\x00\x01\x00"s, "", 0},                          // ROM to RAM
-        {"\x1B" "bx\x0A\x14\x00"s, "", 1},                      // vertical tabs of a channel
-        {"\x1B" "B\x0A\x14\x00"s, "", 1},
-        {"\x1B/x", "", 1},
+        {"\x1B" "bx\x0A\x14\x00"s, "", 0},                      // vertical tabs of a channel
+        {"\x1B" "B\x0A\x14\x00"s, "", 0},
+        {"\x1B/x", "", 0},
         {"\x1BXxyz", "", 1},                                    // a scalable font
         {"\x1B" "cxy", "", 1},                                  // horizontal motion index
-        {"\x1B" "exy", "", 1},                                  // tab increments
+        {"\x1B" "exy", "", 0},                                  // tab increments
         {"\x1Bt\x00"s, "", 1},                                  // italic table
         {"\x1Bt\x01", "", 0},
         {"\x1Bp\x01", "", 1},                                   // proportional
@@ -255,6 +255,7 @@ TEST(VPrintEscp, ParametersNeverPrintAsText) {
         {"\x1B.\x00\x14\x14\x01\x08\x00\xAA"s, "", 0},         // raster graphics
         {"\x1B\x20\x0C", "", 0},                                // space between characters
         {"\x1BN\x06\x1BO\x1Bj\x00"s, "", 0},
+        {"\x1B+\x01\x1B&\x00xx\x00\x02\x00zzzzzz"s, "", 1},      // a character defined on 24 pins
     };
     for (const auto& c : cases) {
         const auto doc = run("A" + c.code + "B");
@@ -277,8 +278,36 @@ TEST(VPrintEscp, CodesThatChangeThePrint) {
     doc = run("a\x1B>a\x1B=\xE1\x1B#a"s);
     EXPECT_EQ(text_of(doc.pages.at(0)), "aßaa");
 
-    doc = run("a\x1B" "f\x00\x03" "b"s);
+    doc = run("a\x1B" "f\x00\x03" "b\x1B" "e\x00\x04\r\tc"s);
     EXPECT_NEAR(run_with(doc.pages.at(0), "b").x, 4 * 7.2, 1e-9);
+    EXPECT_NEAR(run_with(doc.pages.at(0), "c").x, 4 * 7.2, 1e-9);  // tab stops every 4 columns
+}
+
+// VT: to the next vertical tab of the channel chosen, set in lines of the spacing when set; a
+// line feed without tabs; the next page past the last tab.
+TEST(VPrintEscp, VerticalTabs) {
+    struct Case {
+        std::string tabs;
+        double lines;  // below the top, of 1/6 inch, where "b" lands after "a" and VT
+        size_t page;
+    };
+    const Case cases[] = {
+        {"", 1, 0},
+        {"\x1B" "B\x03\x05\x00"s, 3, 0},
+        {"\x1B" "B\x03\x05\x00\x0B"s, 5, 0},
+        {"\x1B" "B\x03\x05\x00\x0B\x0B"s, 0, 1},
+        {"\x1B" "b\x02\x04\x00\x1B/\x02"s, 4, 0},
+        {"\x1B" "b\x02\x04\x00"s, 1, 0},                   // channel 0 still has none
+        {"\x1B\x33\x12\x1B" "B\x04\x00\x1B\x32"s, 2, 0},  // 4 lines of 18/216 inch
+        {"\x1B" "e\x01\x02"s, 2, 0},
+    };
+    for (const auto& c : cases) {
+        const auto doc = run(c.tabs + "a\x0B" "b");
+        ASSERT_EQ(doc.pages.size(), c.page + 1) << c.tabs.substr(1);
+        const auto& b = run_with(doc.pages[c.page], "b");
+        EXPECT_NEAR(b.baseline - 9, c.lines * 12, 0.01) << c.tabs.substr(1);
+        EXPECT_NEAR(b.x, 0, 1e-9);
+    }
 }
 
 // ESC . raster rows, as they come and packed in runs.

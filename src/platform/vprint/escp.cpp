@@ -29,7 +29,7 @@ struct Fixed {
     uint8_t params;
     bool shown;
 };
-constexpr std::array<Fixed, 20> fixed_codes{{
+constexpr std::array<Fixed, 18> fixed_codes{{
     {'x', 1, true},   // draft or letter quality
     {'k', 1, true},   // typeface
     {'U', 1, true},   // unidirectional printing
@@ -45,8 +45,6 @@ constexpr std::array<Fixed, 20> fixed_codes{{
     {'%', 1, false},  // user-defined characters selected: not drawn, the ROM's are
     {'c', 2, false},  // horizontal motion index
     {'X', 3, false},  // a scalable font by pitch and point
-    {'e', 2, false},  // tab increments
-    {'/', 1, false},  // vertical tab channel
     {'}', 1, true},   // a printer's own switch
 }};
 
@@ -99,6 +97,13 @@ struct EscP {
     std::array<int, 4> kl_modes{};  // the ESC * densities of ESC K, L, Y and Z (ESC ? changes them)
     std::array<double, 32> tabs{};
     int ntabs = 0;
+    // Vertical tabs in eight channels, in inches below the top of form, and the channel VT uses.
+    struct VTabs {
+        std::array<double, 16> at{};
+        int n = 0;
+    };
+    std::array<VTabs, 8> vtabs{};
+    size_t channel = 0;
 
     EscP(Document& d, Pins told) : b(d), pins(told), pins_told(told != Pins::unknown) { reset(); }
 
@@ -111,6 +116,8 @@ struct EscP {
         msb = -1;
         national = &national_sets[0];
         kl_modes = {0, 1, 2, 3};
+        vtabs = {};
+        channel = 0;
         skip = 0;
         lm_in = 0;
         rm_in = 8.0;
@@ -408,12 +415,31 @@ struct EscP {
                 if (ntabs < 32) tabs[static_cast<size_t>(ntabs++)] = v / pitch();
             });
             return;
-        case 'B':  // vertical tabs: VT goes on by a line here
+        case 'B':  // vertical tabs in lines of the spacing now, channel 0 or the one named
         case 'b': {
-            if (c == 'b') arg();  // the channel
-            int n = 0;
-            stops(r, 16, [&](int) { ++n; });
-            if (n) ++b.doc.unknown;
+            const size_t ch = c == 'b' ? static_cast<size_t>(arg()) : 0;
+            VTabs set;
+            stops(r, 16, [&](int v) {
+                if (set.n < 16) set.at[static_cast<size_t>(set.n++)] = v * line;
+            });
+            if (ch < vtabs.size()) vtabs[ch] = set;
+            return;
+        }
+        case '/': {
+            const size_t ch = static_cast<size_t>(arg());
+            if (ch < vtabs.size()) channel = ch;
+            return;
+        }
+        case 'e': {  // tab stops every n columns (0) or every n lines (1)
+            const int m = arg(), n = arg();
+            if (m == 0) {
+                ntabs = 0;
+                for (int i = n; n > 0 && i < 256 && ntabs < 32; i += n) tabs[static_cast<size_t>(ntabs++)] = i / pitch();
+            } else if (m == 1) {
+                VTabs set;
+                for (int i = n; n > 0 && i < 256 && set.n < 16; i += n) set.at[static_cast<size_t>(set.n++)] = i * line;
+                vtabs[0] = set;
+            }
             return;
         }
         case '&': {
@@ -474,6 +500,17 @@ struct EscP {
             }
         ++b.doc.unknown;
     }
+    // VT: to the channel's next vertical tab, at the left margin; a line feed where the channel
+    // has none, the next page where none is left below.
+    void vertical_tab() {
+        const VTabs& v = vtabs[channel];
+        if (v.n == 0) return lf();
+        cr();
+        so_line = false;
+        for (int i = 0; i < v.n; ++i)
+            if (form_top + v.at[static_cast<size_t>(i)] > y + 1e-9) return line_feed(form_top + v.at[static_cast<size_t>(i)] - y);
+        new_page();
+    }
     void tab() {
         for (int i = 0; i < ntabs; ++i)
             if (tabs[static_cast<size_t>(i)] > x - lm_in + 1e-9) {
@@ -493,7 +530,7 @@ struct EscP {
                 so_line = false;
                 break;
             case '\n': lf(); break;
-            case 0x0B: lf(); break;
+            case 0x0B: vertical_tab(); break;
             case '\f':
                 new_page();
                 cr();
