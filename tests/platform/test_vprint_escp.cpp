@@ -223,6 +223,20 @@ TEST(VPrintEscp, NineDotGraphics) {
     }
 }
 
+// The 48-dot columns of ESC *: six bytes, the dots 1/360 inch apart, 180 or 360 columns an inch.
+TEST(VPrintEscp, FortyEightDotGraphics) {
+    for (const auto& [m, dpi] : {std::pair{71, 180}, std::pair{72, 360}, std::pair{73, 360}}) {
+        const auto doc = run("\x1B*"s + static_cast<char>(m) + "\x01\x00\x80\x00\x00\x00\x00\x01X"s);
+        ASSERT_EQ(doc.pages.at(0).images.size(), 1u) << m;
+        const auto& img = doc.pages[0].images[0];
+        EXPECT_EQ(img.rows, 48) << m;
+        EXPECT_NEAR(img.dot_h, 72.0 / 360, 1e-9) << m;
+        EXPECT_NEAR(img.dot_w, 72.0 / dpi, 1e-9) << m;
+        EXPECT_TRUE(img.dot(0, 0) && img.dot(47, 0)) << m;
+        EXPECT_EQ(text_of(doc.pages[0]), "X") << m;
+    }
+}
+
 // Codes with parameters take their bytes, whatever their values: never printed as text. What
 // they do is drawn, or has nothing to draw, or the code is counted as unknown.
 TEST(VPrintEscp, ParametersNeverPrintAsText) {

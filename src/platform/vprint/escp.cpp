@@ -15,10 +15,10 @@ struct Density {
     int dpi;
     int bytes;
 };
-constexpr std::array<Density, 14> densities{{{0, 60, 1},   {1, 120, 1},  {2, 120, 1},  {3, 240, 1},
+constexpr std::array<Density, 16> densities{{{0, 60, 1},   {1, 120, 1},  {2, 120, 1},  {3, 240, 1},
                                              {4, 80, 1},   {5, 72, 1},   {6, 90, 1},   {7, 144, 1},
                                              {32, 60, 3},  {33, 120, 3}, {38, 90, 3},  {39, 180, 3},
-                                             {40, 360, 3}, {72, 720, 6}}};
+                                             {40, 360, 3}, {71, 180, 6}, {72, 360, 6}, {73, 360, 6}}};
 
 // The codes of fixed length that the switch below does not draw itself: their parameter bytes,
 // and whether their effect shows as drawn here. A typeface, the print quality, the head's
@@ -29,7 +29,7 @@ struct Fixed {
     uint8_t params;
     bool shown;
 };
-constexpr std::array<Fixed, 18> fixed_codes{{
+constexpr std::array<Fixed, 19> fixed_codes{{
     {'x', 1, true},   // draft or letter quality
     {'k', 1, true},   // typeface
     {'U', 1, true},   // unidirectional printing
@@ -45,6 +45,7 @@ constexpr std::array<Fixed, 18> fixed_codes{{
     {'%', 1, false},  // user-defined characters selected: not drawn, the ROM's are
     {'c', 2, false},  // horizontal motion index
     {'X', 3, false},  // a scalable font by pitch and point
+    {'h', 1, false},  // double or quadruple size
     {'}', 1, true},   // a printer's own switch
 }};
 
@@ -77,7 +78,6 @@ struct EscP {
     // 9 or 24 pins: as the sender said, else from the first code that only one of them has; until
     // then the units of 9 pins.
     Pins pins = Pins::unknown;
-    bool pins_told = false;
     // In inches; the page's top of form is form_top down the page (ESC C may set it in mid-page).
     double x = 0, y = 0;
     double form_top = 0;
@@ -105,7 +105,7 @@ struct EscP {
     std::array<VTabs, 8> vtabs{};
     size_t channel = 0;
 
-    EscP(Document& d, Pins told) : b(d), pins(told), pins_told(told != Pins::unknown) { reset(); }
+    EscP(Document& d, Pins told) : b(d), pins(told) { reset(); }
 
     void reset() {
         line = 1.0 / 6;
@@ -128,9 +128,9 @@ struct EscP {
         ntabs = 0;
         for (int i = 8; i < 256 && ntabs < 32; i += 8) tabs[static_cast<size_t>(ntabs++)] = i / 10.0;
     }
-    // A code only one kind of printer has tells the pins, once, unless the sender said them.
+    // A code only one kind of printer has tells the pins, unless they are known already.
     void pins_seen(Pins p) {
-        if (!pins_told && pins == Pins::unknown) pins = p;
+        if (pins == Pins::unknown) pins = p;
     }
     bool pins24() const { return pins == Pins::twentyfour; }
     double vunit() const { return pins24() ? 1.0 / 180 : 1.0 / 216; }
