@@ -39,9 +39,9 @@ const vprint::TextRun& run_with(const vprint::Page& p, const std::string& ch) {
     return none;
 }
 
-// The units of ESC 3, ESC A and 8-dot graphics follow the pins known when the code is read:
-// from the sender, else from the first code only one kind of printer has; never from later
-// bytes, nor from bytes inside dot data.
+// The units of ESC 3, ESC A and 8-dot graphics follow the pins known when the paper moves or
+// the dots print: from the sender, else from the first code only one kind of printer has; never
+// from later bytes, nor from bytes inside dot data.
 TEST(VPrintEscp, PinsAreToldInTheOrderOfTheCodes) {
     const std::string image24 = "\x1B*\x27\x01\x00\xFF\xFF\xFF"s;  // a 24-dot column
     struct Case {
@@ -54,6 +54,7 @@ TEST(VPrintEscp, PinsAreToldInTheOrderOfTheCodes) {
         {"9 pins until told", "\x1B\x33\x24\nA"s + image24, Pins::unknown, 36.0 / 216},
         {"24-dot graphics inside 8-dot dots", "\x1B*\x01\x03\x00\x1B*\x27\x1B\x33\x24\nA"s, Pins::unknown, 36.0 / 216},
         {"after 24-dot graphics", image24 + "\r\x1B\x33\x24\nA", Pins::unknown, 36.0 / 180},
+        {"spacing set before, used after", "\x1B\x33\x24"s + image24 + "\r\nA", Pins::unknown, 36.0 / 180},
         {"after ESC +", "\x1B+\x01\x1B\x33\x24\nA"s, Pins::unknown, 36.0 / 180},
         {"after FS", "\x1C\x33\x01\x1B\x33\x24\nA"s, Pins::unknown, 36.0 / 180},
         {"ESC A on 24 pins", image24 + "\r\x1B\x41\x0C\nA", Pins::unknown, 12.0 / 60},

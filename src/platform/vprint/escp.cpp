@@ -76,12 +76,17 @@ constexpr std::array<NationalSet, 15> national_sets{{
 struct EscP {
     Builder b;
     // 9 or 24 pins: as the sender said, else from the first code that only one of them has; until
-    // then the units of 9 pins.
+    // then the units of 9 pins. A line spacing in units of the pins counts as they are known at
+    // each line feed: the hardcopy sets it before its first 24-dot column.
     Pins pins = Pins::unknown;
     // In inches; the page's top of form is form_top down the page (ESC C may set it in mid-page).
     double x = 0, y = 0;
     double form_top = 0;
-    double line = 1.0 / 6;
+    // The line spacing: ESC 3 and ESC A give it in units of the pins, which count as they are
+    // known when the spacing is used; the other codes in inches.
+    enum class Unit { inch, esc3, escA };
+    Unit line_unit = Unit::inch;
+    double line_n = 1.0 / 6;
     double page_len = 11;
     double page_w = 8.5;
     double skip = 0;  // the bottom margin of ESC N, skipped over at the perforation
@@ -108,7 +113,7 @@ struct EscP {
     EscP(Document& d, Pins told) : b(d), pins(told) { reset(); }
 
     void reset() {
-        line = 1.0 / 6;
+        set_line(1.0 / 6);
         cpi = 10;
         space = 0;
         condensed = expanded = so_line = bold = dstrike = italic = underline = dheight = false;
@@ -133,6 +138,18 @@ struct EscP {
         if (pins == Pins::unknown) pins = p;
     }
     bool pins24() const { return pins == Pins::twentyfour; }
+    void set_line(double n, Unit u = Unit::inch) {
+        line_n = n;
+        line_unit = u;
+    }
+    double line() const {
+        switch (line_unit) {
+        case Unit::esc3: return line_n * vunit();
+        case Unit::escA: return line_n * (pins24() ? 1.0 / 60 : 1.0 / 72);
+        case Unit::inch: break;
+        }
+        return line_n;
+    }
     double vunit() const { return pins24() ? 1.0 / 180 : 1.0 / 216; }
     double pitch() const {
         double c = cpi;
@@ -147,13 +164,13 @@ struct EscP {
     }
     void line_feed(double dy) {
         y += dy;
-        if (y + line > form_top + page_len - skip + 1e-9) new_page();
+        if (y + line() > form_top + page_len - skip + 1e-9) new_page();
     }
     void cr() { x = lm_in; }
     void lf() {
         cr();
         so_line = false;
-        line_feed(line);
+        line_feed(line());
     }
     void character(uint8_t c) {
         if (msb >= 0) c = static_cast<uint8_t>((c & 0x7F) | (msb << 7));
@@ -364,14 +381,14 @@ struct EscP {
             if (c == 'p' ? (n & 1) != 0 : n != 0) ++b.doc.unknown;
             return;
         }
-        case '0': line = 1.0 / 8; return;
-        case '1': line = 7.0 / 72; return;
-        case '2': line = 1.0 / 6; return;
-        case '3': line = arg() * vunit(); return;
-        case 'A': line = arg() * (pins24() ? 1.0 / 60 : 1.0 / 72); return;
+        case '0': set_line(1.0 / 8); return;
+        case '1': set_line(7.0 / 72); return;
+        case '2': set_line(1.0 / 6); return;
+        case '3': set_line(arg(), Unit::esc3); return;
+        case 'A': set_line(arg(), Unit::escA); return;
         case '+':
             pins_seen(Pins::twentyfour);
-            line = arg() / 360.0;
+            set_line(arg() / 360.0);
             return;
         case 'J': line_feed(arg() * vunit()); return;
         case 'j': y = std::max(form_top, y - arg() * vunit()); return;  // reverse feed, not past the top of form
@@ -381,11 +398,11 @@ struct EscP {
             else for (int i = 0; i < n; ++i) lf();
             return;
         }
-        case 'N': skip = std::min(arg() * line, page_len - line); return;
+        case 'N': skip = std::min(arg() * line(), page_len - line()); return;
         case 'O': skip = 0; return;
         case 'C': {
             int n = arg();
-            double len = n == 0 ? arg() : n * line;  // ESC C 0 n: n inches
+            double len = n == 0 ? arg() : n * line();  // ESC C 0 n: n inches
             if (len > 0 && len <= 22) page_length(len);  // a length of 0 changes nothing
             else ++b.doc.unknown;
             return;
@@ -420,7 +437,7 @@ struct EscP {
             const size_t ch = c == 'b' ? static_cast<size_t>(arg()) : 0;
             VTabs set;
             stops(r, 16, [&](int v) {
-                if (set.n < 16) set.at[static_cast<size_t>(set.n++)] = v * line;
+                if (set.n < 16) set.at[static_cast<size_t>(set.n++)] = v * line();
             });
             if (ch < vtabs.size()) vtabs[ch] = set;
             return;
@@ -437,7 +454,7 @@ struct EscP {
                 for (int i = n; n > 0 && i < 256 && ntabs < 32; i += n) tabs[static_cast<size_t>(ntabs++)] = i / pitch();
             } else if (m == 1) {
                 VTabs set;
-                for (int i = n; n > 0 && i < 256 && set.n < 16; i += n) set.at[static_cast<size_t>(set.n++)] = i * line;
+                for (int i = n; n > 0 && i < 256 && set.n < 16; i += n) set.at[static_cast<size_t>(set.n++)] = i * line();
                 vtabs[0] = set;
             }
             return;
@@ -542,7 +559,7 @@ struct EscP {
                 pins_seen(Pins::twentyfour);
                 const int k = r.get(), n = r.get();
                 if (n < 0) b.doc.truncated = true;
-                else if (k == '3') line = n / 360.0;
+                else if (k == '3') set_line(n / 360.0);
                 else ++b.doc.unknown;
                 break;
             }
