@@ -254,8 +254,9 @@ TEST(VPrintEscp, ParametersNeverPrintAsText) {
         {"\x1B" "bx\x0A\x14\x00"s, "", 0},                      // vertical tabs of a channel
         {"\x1B" "B\x0A\x14\x00"s, "", 0},
         {"\x1B/x", "", 0},
-        {"\x1BXxyz", "", 1},                                    // a scalable font
-        {"\x1B" "cxy", "", 1},                                  // horizontal motion index
+        {"\x1BXxyz", "", 0},                                    // a scalable font
+        {"\x1BX\x01\x00\x00"s, "", 1},                         // proportional
+        {"\x1B" "cxy", "", 0},                                  // horizontal motion index
         {"\x1B" "exy", "", 0},                                  // tab increments
         {"\x1Bt\x00"s, "", 1},                                  // italic table
         {"\x1Bt\x01", "", 0},
@@ -289,6 +290,13 @@ TEST(VPrintEscp, CodesThatChangeThePrint) {
 
     doc = run("ab\x1B\x20\x0C" "cd"s);
     EXPECT_NEAR(run_with(doc.pages.at(0), "cd").advance, 7.2 + 0.1 * 72, 1e-9);
+
+    // ESC c: an advance of 1/360 inch until the pitch changes; ESC X: 360/m an inch, half points.
+    doc = run("\x1B" "c\x48\x00" "ab\x1BP" "cd\x1BX\x18\x30\x00" "ef"s);
+    EXPECT_NEAR(run_with(doc.pages.at(0), "ab").advance, 72.0 * 72 / 360, 1e-9);
+    EXPECT_NEAR(run_with(doc.pages.at(0), "cd").advance, 7.2, 1e-9);
+    EXPECT_NEAR(run_with(doc.pages.at(0), "ef").advance, 72.0 * 24 / 360, 1e-9);
+    EXPECT_NEAR(run_with(doc.pages.at(0), "ef").size, 24, 1e-9);
 
     doc = run("a\x1B>a\x1B=\xE1\x1B#a"s);
     EXPECT_EQ(text_of(doc.pages.at(0)), "aßaa");

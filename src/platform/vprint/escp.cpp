@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace vprint {
 namespace {
@@ -29,7 +30,7 @@ struct Fixed {
     uint8_t params;
     bool shown;
 };
-constexpr std::array<Fixed, 19> fixed_codes{{
+constexpr std::array<Fixed, 17> fixed_codes{{
     {'x', 1, true},   // draft or letter quality
     {'k', 1, true},   // typeface
     {'U', 1, true},   // unidirectional printing
@@ -43,8 +44,6 @@ constexpr std::array<Fixed, 19> fixed_codes{{
     {'I', 1, true},   // codes 0-31 printable or not on 9 pins
     {':', 3, true},   // copy the ROM characters to RAM
     {'%', 1, false},  // user-defined characters selected: not drawn, the ROM's are
-    {'c', 2, false},  // horizontal motion index
-    {'X', 3, false},  // a scalable font by pitch and point
     {'h', 1, false},  // double or quadruple size
     {'}', 1, true},   // a printer's own switch
 }};
@@ -94,6 +93,8 @@ struct EscP {
     double lm_in = 0, rm_in = 8.0;
     double cpi = 10;
     double space = 0;  // between characters, in inches
+    double hmi = 0;    // the advance of ESC c in inches, until the pitch changes; 0 none
+    double points = 12;  // the height of the characters (ESC X sets it)
     bool condensed = false, expanded = false, so_line = false, bold = false, dstrike = false,
          italic = false, underline = false, dheight = false;
     int script = 0;  // 0 none, 1 super, 2 sub
@@ -116,6 +117,8 @@ struct EscP {
         set_line(1.0 / 6);
         cpi = 10;
         space = 0;
+        hmi = 0;
+        points = 12;
         condensed = expanded = so_line = bold = dstrike = italic = underline = dheight = false;
         script = 0;
         msb = -1;
@@ -175,7 +178,7 @@ struct EscP {
     void character(uint8_t c) {
         if (msb >= 0) c = static_cast<uint8_t>((c & 0x7F) | (msb << 7));
         const double adv = 1.0 / pitch();
-        const double cell = adv + space * ((expanded || so_line) ? 2 : 1);
+        const double cell = hmi > 0 ? hmi : adv + space * ((expanded || so_line) ? 2 : 1);
         if (x + adv > rm_in + 1e-9) {
             if (x + adv > page_w + 1e-9 || rm_in <= lm_in) {
                 ++b.doc.clipped;
@@ -186,10 +189,10 @@ struct EscP {
         // Pica text is 12 points high on a line of 1/6 inch; the glyphs are stretched to fill
         // their cell of the pitch, so that box lines join. Double height grows upwards from the
         // baseline, in the width of the pitch.
-        const double size = 12.0 * (dheight ? 2 : 1) * (script ? 0.6 : 1);
-        double base = y * 72 + 9.0;
-        if (script == 1) base -= 12.0 * 0.35;
-        if (script == 2) base += 12.0 * 0.05;
+        const double size = points * (dheight ? 2 : 1) * (script ? 0.6 : 1);
+        double base = y * 72 + 0.75 * points;
+        if (script == 1) base -= points * 0.35;
+        if (script == 2) base += points * 0.05;
         const double width_scale = (adv * 72) / (0.6021 * size);
         const auto* at = std::find(national_codes.begin(), national_codes.end(), c);
         if (at != national_codes.end())
@@ -339,6 +342,8 @@ struct EscP {
             size_t lo = static_cast<size_t>(arg());
             return lo + 256 * static_cast<size_t>(arg());
         };
+        // A code of the pitch ends the advance of ESC c.
+        if (std::string_view("PMg!pWX\x0E\x0F").find(static_cast<char>(c)) != std::string_view::npos) hmi = 0;
         switch (c) {
         case '@': reset(); return;
         case 'P': cpi = 10; return;
@@ -376,6 +381,19 @@ struct EscP {
         case '#': msb = -1; return;
         case '=': msb = 0; return;
         case '>': msb = 1; return;
+        case 'c': {  // the advance in 1/360 inch
+            const size_t n = arg16();
+            if (n > 0 && n <= 1080) hmi = static_cast<double>(n) / 360;
+            return;
+        }
+        case 'X': {  // a pitch of 360/m characters an inch (m from 5), a size in half points
+            const int m = arg();
+            const size_t n = arg16();
+            if (m >= 5) cpi = 360.0 / m;
+            if (m == 1) ++b.doc.unknown;  // proportional
+            if (n > 0) points = std::min(static_cast<double>(n) / 2, 144.0);
+            return;
+        }
         case 'p': case 'q': case 'r': case 'a': {  // proportional, outline, colour, justified
             const int n = arg();
             if (c == 'p' ? (n & 1) != 0 : n != 0) ++b.doc.unknown;
@@ -563,10 +581,10 @@ struct EscP {
                 else ++b.doc.unknown;
                 break;
             }
-            case 0x0E: so_line = true; break;
-            case 0x14: so_line = false; break;
-            case 0x0F: condensed = true; break;
-            case 0x12: condensed = false; break;
+            case 0x0E: so_line = true, hmi = 0; break;
+            case 0x14: so_line = false, hmi = 0; break;
+            case 0x0F: condensed = true, hmi = 0; break;
+            case 0x12: condensed = false, hmi = 0; break;
             case 0x00: case 0x07: case 0x11: case 0x13: case 0x18: case 0x7F: break;
             default:
                 if (c < 0x20) ++b.doc.unknown;
