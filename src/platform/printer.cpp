@@ -439,13 +439,14 @@ void finish_commands(const std::shared_ptr<CommandQueue>& q, std::chrono::millis
 
 // Renders a printout to PDF and puts it in the folder or hands it to the printing service; what
 // cannot be rendered or is refused stays in the folder as the raw bytes.
-JobResult deliver(const Port& p, const std::string& data) {
+JobResult deliver(const Port& p, const std::string& data, int pins) {
     JobResult r;
     const std::string dir = p.kind == Kind::pdf ? p.path : std::string("DRUCK");
     ::mkdir(dir.c_str(), 0777);
     const std::string base = free_name(dir);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes));
+    const vprint::Pins told = pins == 9 ? vprint::Pins::nine : pins == 24 ? vprint::Pins::twentyfour : vprint::Pins::unknown;
+    const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes), told);
     const std::string w = vprint::warnings(doc);
     if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
     std::string why;
@@ -677,7 +678,7 @@ int print_char(uint8_t ch) {
     return kNotReady;
 }
 
-JobResult end_job() {
+JobResult end_job(int pins) {
     Port& p = port();
     if (p.simulated) return {};
     if (p.kind == Kind::file) flush_file(p);
@@ -688,7 +689,7 @@ JobResult end_job() {
         queue_command(p, std::move(data));
         return {};
     }
-    p.last = deliver(p, data);
+    p.last = deliver(p, data, pins);
     return p.last;
 }
 

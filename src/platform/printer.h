@@ -56,9 +56,10 @@ struct JobResult {
 
 // The end of a printout: a command target hands the bytes collected to its program, a file
 // target writes out the bytes it still holds, a PDF or printing-service target renders the
-// printout and hands it on. Returns where a rendered printout went ("where" empty for the
-// targets that render nothing).
-JobResult end_job();
+// printout and hands it on, read with the pins of the driver's printer (9 or 24; 0 when the
+// driver does not say). Returns where a rendered printout went ("where" empty for the targets
+// that render nothing).
+JobResult end_job(int pins = 0);
 JobResult last_job();
 
 // A command target's printouts run in the background, one after the other: whether one is

@@ -160,7 +160,7 @@ void job_mldg(const printer::JobResult& r) {
 
 }  // namespace
 
-void drck_job_ende() { job_mldg(printer::end_job()); }
+void drck_job_ende() { job_mldg(printer::end_job(drucker_nadeln())); }
 
 void drck_beenden() {
     // A target that takes a whole printout at once gets the rest of the spool now.
@@ -171,7 +171,7 @@ void drck_beenden() {
         printer::keep_raw(std::span<const uint8_t>(spool_ptr).subspan(off, n));
         SPOOL_ST = 0;
     }
-    printer::end_job();  // a hardcopy cut short: what reached the printer so far
+    printer::end_job(drucker_nadeln());  // a hardcopy cut short: what reached the printer so far
     printer::finish_jobs(std::chrono::milliseconds(500));
 }
 

@@ -166,7 +166,7 @@ void kopf_bauen() {
 
 // The printer failed during the hardcopy: what it took so far ends there, without a form feed.
 void abbrechen() {
-    printer::end_job();
+    printer::end_job(drucker_nadeln());
     pr_message("Druck abgebrochen");
 }
 

@@ -29,6 +29,7 @@ std::array<char, 9> treiber_file{'I', 'B', 'M'};
 std::array<char, 20> treiber_bs_name{};
 std::array<char, 9> treiber_name{};
 int16_t drucker_typ = 0;
+int drucker_nadeln() { return drucker_typ == 1 ? 9 : drucker_typ == 2 ? 24 : 0; }
 
 int laenge_endl = 72;
 int maxdrckzl_endl = 63;

@@ -85,6 +85,9 @@ extern std::array<char, 9> treiber_file;                    // base name, initia
 extern std::array<char, 20> treiber_bs_name;                // base name + ".PRN", upper case
 extern std::array<char, 9> treiber_name;                    // name typed for a new driver
 extern int16_t drucker_typ;                                 // 0 none, 1 8-dot, 2 24-dot, 3 raster
+// The pins of the printer the driver is for, by its type: 9 for 8-dot columns in three passes,
+// 24 for 24-dot columns, else 0 (not a dot-matrix printer, or no driver).
+int drucker_nadeln();
 
 // Page lengths sent for continuous paper and single sheets, and the text lines per page,
 // set from the page values at start-up.

@@ -17,11 +17,11 @@ void Builder::page_break(double width_in, double height_in) {
 
 void Builder::text(double x, double baseline, double advance, double size, double xscale, bool bold,
                    bool italic, bool underline, uint8_t ch) {
-    text(x, baseline, advance, size, xscale, bold, italic, underline, cp437::to_unicode[ch]);
+    text_unicode(x, baseline, advance, size, xscale, bold, italic, underline, cp437::to_unicode[ch]);
 }
 
-void Builder::text(double x, double baseline, double advance, double size, double xscale, bool bold,
-                   bool italic, bool underline, char32_t u) {
+void Builder::text_unicode(double x, double baseline, double advance, double size, double xscale, bool bold,
+                           bool italic, bool underline, char32_t u) {
     if (doc.pages.empty()) return;
     auto& runs = page().texts;
     // A character that follows the last one in the same style joins its run.
@@ -78,11 +78,11 @@ Lang detect(std::span<const uint8_t> bytes) {
     return pcl > escp ? Lang::pcl : Lang::escp;
 }
 
-Document interpret(std::span<const uint8_t> bytes, Lang lang) {
+Document interpret(std::span<const uint8_t> bytes, Lang lang, Pins pins) {
     Document doc;
     doc.lang = lang;
     if (lang == Lang::pcl) interpret_pcl(bytes, doc);
-    else interpret_escp(bytes, doc);
+    else interpret_escp(bytes, doc, pins);
     return doc;
 }
 

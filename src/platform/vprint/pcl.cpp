@@ -177,7 +177,7 @@ struct Pcl {
             lf();
         }
         const double size = height;
-        b.text((org_x() + x) * 72, (org_y() + y) * 72, adv * 72, size, adv * 72 / (0.6021 * size), bold, italic,
+        b.text_unicode((org_x() + x) * 72, (org_y() + y) * 72, adv * 72, size, adv * 72 / (0.6021 * size), bold, italic,
                underline, u);
         x += adv;
     }

@@ -11,6 +11,11 @@ namespace vprint {
 
 enum class Lang { escp, pcl };
 
+// The pins of a dot-matrix printer, which set the units of its line spacing and its 8-dot
+// graphics: as the sender knows them (the driver's printer type), or unknown, told by the codes
+// read so far.
+enum class Pins { unknown, nine, twentyfour };
+
 // A run of characters of one style on one baseline; positions in points from the page's
 // top left corner.
 struct TextRun {
@@ -57,7 +62,7 @@ inline constexpr size_t max_pages = 5000;
 
 // ESC/P or PCL, told by the bytes: PCL's reset, parameterised codes or raster transfer.
 Lang detect(std::span<const uint8_t> bytes);
-Document interpret(std::span<const uint8_t> bytes, Lang lang);
+Document interpret(std::span<const uint8_t> bytes, Lang lang, Pins pins = Pins::unknown);
 
 // One line for the user about what was skipped; empty when nothing was.
 std::string warnings(const Document& doc);

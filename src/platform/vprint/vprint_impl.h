@@ -33,14 +33,15 @@ struct Builder {
     Page& page() { return doc.pages.back(); }
     void page_break(double width_in, double height_in);
     void text(double x, double baseline, double advance, double size, double xscale, bool bold, bool italic,
-              bool underline, uint8_t ch);  // a character of code page 437
-    void text(double x, double baseline, double advance, double size, double xscale, bool bold, bool italic,
-              bool underline, char32_t u);
+              bool underline, uint8_t ch);
+    // The same for a character given as Unicode, one that code page 437 may not have.
+    void text_unicode(double x, double baseline, double advance, double size, double xscale, bool bold, bool italic,
+                      bool underline, char32_t u);
     void image(Image img);
     void finish();
 };
 
-void interpret_escp(std::span<const uint8_t> bytes, Document& doc);
+void interpret_escp(std::span<const uint8_t> bytes, Document& doc, Pins pins);
 void interpret_pcl(std::span<const uint8_t> bytes, Document& doc);
 
 }  // namespace vprint
