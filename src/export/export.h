@@ -53,6 +53,13 @@ std::string csv_field(const std::string& v, char sep);
 // A text of a record in code page 437 as UTF-8, at most n bytes up to its NUL, blanks trimmed.
 std::string text(const char* cp, size_t n);
 
+// Makes the folder of the host file drive C: and gives the file's DOS path there ("C:\\NAME.EXT");
+// false with why set when there is no such file or its name is too long for the loaders.
+bool dos_path_of(const std::string& host_path, std::string& dos_name, std::string& why);
+
+// The program's text for a DOS error number, as UTF-8.
+std::string dos_meldung(int err);
+
 // Writes contents to host_path through a temporary file that replaces it only when complete.
 bool write_file(const std::string& host_path, const std::string& contents, std::string& why);
 
