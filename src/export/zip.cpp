@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "export/export.h"
+#include "platform/backup.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 
@@ -189,8 +190,8 @@ bool season_entries(const std::string& folder, std::vector<ZipEntry>& entries, s
             return false;
         }
         dos::set_drive('C', dir.string());  // the loader sets the drive to the season's folder
-        for (const char* kind : season_kinds) {
-            const std::string want = base + kind;
+        for (const std::string_view kind : backup::season_kinds) {
+            const std::string want = base + std::string(kind);
             const auto f = std::find_if(all.begin(), all.end(), [&](const Found& x) { return upper(x.name) == want; });
             if (f == all.end()) continue;
             ZipEntry e;

@@ -18,9 +18,6 @@ struct ZipEntry {
 // False with why set when an entry is too large for a zip without its 64-bit extension.
 bool zip_archive(const std::vector<ZipEntry>& entries, std::string& out, std::string& why);
 
-// The kinds of files a season has beside its season file, in the order they are packed.
-inline constexpr const char* season_kinds[] = {".STL", ".AUF", ".ADR", ".PSP", ".FSP"};
-
 // Every season of the host folder (the season files the program's picker lists there), each
 // read through the season loader to make sure it is one, with its files: entries sorted by
 // season. False with why set for a season that cannot be read or a file that cannot.

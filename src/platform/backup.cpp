@@ -36,6 +36,8 @@ bool stamp(std::string_view s) {
 
 // The folder SICHER in dir, whatever the case of its name; made when there is none.
 bool sicher_of(const fs::path& dir, fs::path& out, std::error_code& ec) {
+    out = dir / ordner;
+    if (fs::is_directory(out, ec)) return true;  // the usual case, without reading the folder
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (same_text(it->path().filename().string(), ordner)) {
             out = it->path();
@@ -74,13 +76,12 @@ bool failed() {
 }  // namespace
 
 bool season_file(std::string_view name) {
-    static constexpr std::array<std::string_view, 5> arten = {".STL", ".AUF", ".ADR", ".PSP", ".FSP"};
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     const std::string_view ext = name.substr(dot);
-    return std::any_of(arten.begin(), arten.end(), [&](std::string_view a) { return same_text(a, ext); });
+    return std::any_of(season_kinds.begin(), season_kinds.end(), [&](std::string_view a) { return same_text(a, ext); });
 }
 
 std::string name_of(std::string_view file, int year, int month, int day, int hour, int minute) {

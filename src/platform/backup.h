@@ -6,6 +6,7 @@
 // made never stops the save; the first failure of a run is said through the notice.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace backup {
 
 inline constexpr const char* ordner = "SICHER";
 inline constexpr int behalten = 10;  // backups kept of each file
+// The kinds of a season's files: the season file, its lineups, addresses, cup and friendly
+// schedules.
+inline constexpr std::array<std::string_view, 5> season_kinds = {".STL", ".AUF", ".ADR", ".PSP", ".FSP"};
 
 // Whether a file of this name (a host or DOS name) is one of a season's files.
 bool season_file(std::string_view name);
