@@ -80,6 +80,7 @@ std::string fold(std::string_view l) {
     while (l.size() > limit) {
         size_t cut = limit;
         while (cut > 0 && (static_cast<unsigned char>(l[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == 0) cut = limit;  // no character start at all: not UTF-8, cut by octets
         o.append(l.substr(0, cut));
         o += "\r\n ";
         l.remove_prefix(cut);

@@ -53,7 +53,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The names in the DTA of the last search hit.
+// The name in the DTA of the last search hit.
 std::string found_name() {
     const auto& d = dos::dta();
     std::string n;

@@ -94,11 +94,12 @@ std::string name_of(std::string_view file, int year, int month, int day, int hou
 bool keep(const std::string& host_path) {
     if (!season_file(host_path)) return true;
     std::error_code ec;
-    const fs::path file(host_path);
-    if (!fs::is_regular_file(file, ec)) return true;  // nothing there yet to keep
+    // Through links to the file itself: its backups go beside it, as its saves do.
+    const fs::path file = fs::canonical(fs::path(host_path), ec);
+    if (ec || !fs::is_regular_file(file, ec)) return true;  // nothing there yet to keep
 
     fs::path folder;
-    if (!sicher_of(file.parent_path().empty() ? fs::path(".") : file.parent_path(), folder, ec)) return failed();
+    if (!sicher_of(file.parent_path(), folder, ec)) return failed();
     int weekday = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
     dos::get_date(weekday, year, month, day);
     dos::get_time(hour, minute, second, hundredths);

@@ -76,7 +76,9 @@ TEST_F(BackupSaves, ADeletedLineupCanBeTakenBack) {
     fs::remove_all(tmp / "SICHER");
     append("1. Spieltag");
     append("2. Spieltag");  // the same minute: its backup holds the state before the first
+    EXPECT_TRUE(fs::exists(tmp / "SICHER" / "SAISON.AUF.20261225-1530"));
     EXPECT_EQ(kept("SAISON.AUF"), "");
+    ASSERT_GT(kept("SAISON.STL").size(), 33u);
     EXPECT_EQ(kept("SAISON.STL")[33], 0);
     const std::string zwei_auf = read("SAISON.AUF"), zwei_stl = read("SAISON.STL");
     ASSERT_EQ(zwei_auf.size(), 2u * 547);
@@ -94,6 +96,27 @@ TEST_F(BackupSaves, ADeletedLineupCanBeTakenBack) {
     EXPECT_EQ(anzsptg, 2);
     ASSERT_EQ(load_ausw_aufstlg(0), 1);
     EXPECT_EQ(std::string(aufstlg_inh.spielbez_v.data(), 11), "1. Spieltag");
+}
+
+// A season linked in from another folder: its backups go beside its files there, for the
+// in-place append as for the rewrites.
+TEST_F(BackupSaves, ALinkedSeasonIsBackedUpBesideItsFiles) {
+    ktest::TempDir shared;
+    ktest::write_file(shared / "Saison.stl", stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
+    ktest::write_file(shared / "Saison.auf", "");
+    fs::create_symlink(shared / "Saison.stl", tmp / "SAISON.STL");
+    fs::create_symlink(shared / "Saison.auf", tmp / "SAISON.AUF");
+    ASSERT_EQ(load_stfl_path("saison"), 1);
+    append("1. Spieltag");
+    at(15, 31);
+    ASSERT_EQ(s_dat_stfl(), 1);
+    EXPECT_FALSE(fs::exists(tmp / "SICHER"));
+    EXPECT_EQ(ktest::read_text(shared / "SICHER" / "Saison.auf.20261225-1530"), "");
+    const std::string vorher = ktest::read_text(shared / "SICHER" / "Saison.stl.20261225-1530"),
+                      nachher = ktest::read_text(shared / "SICHER" / "Saison.stl.20261225-1531");
+    ASSERT_GT(std::min(vorher.size(), nachher.size()), 33u);
+    EXPECT_EQ(vorher[33], 0);  // the lineup count before the append
+    EXPECT_EQ(nachher[33], 1);
 }
 
 // Permissions do not bind root: run as root, the part goes to the user nobody.
