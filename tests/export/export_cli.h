@@ -24,6 +24,13 @@ inline Run korvant_export(const ktest::TempDir& d, const std::string& args) {
     return {WIFEXITED(r) ? WEXITSTATUS(r) : -1, ktest::read_text(err)};
 }
 
-inline std::string q(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+// The path in single quotes for the shell (built by appending: GCC 12 warns falsely about
+// "'" + string in an optimised build).
+inline std::string q(const std::filesystem::path& p) {
+    std::string s = "'";
+    s += p.string();
+    s += '\'';
+    return s;
+}
 
 }  // namespace etest
