@@ -7,6 +7,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KORVANT_DEMO_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVANT_DEMO_DIR}
   COMMAND $<TARGET_FILE:korvant-headless> --dir ${KORVANT_DEMO_DIR} --keys ${PROJECT_SOURCE_DIR}/data/demo/demo.keys
+  # The backups the typing made are not part of the demo.
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KORVANT_DEMO_DIR}/SICHER
   DEPENDS korvant-headless korvant_data ${PROJECT_SOURCE_DIR}/data/demo/demo.keys
   COMMENT "Typing the demo season into the program"
   VERBATIM)

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "export/addresses.h"
 #include "export/export.h"
 #include "export/history.h"
 #include "export/html.h"
+#include "export/zip.h"
 
 #ifndef KORVANT_VERSION
 #define KORVANT_VERSION "unknown"
@@ -19,6 +21,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvant-export SEASON.STL [--json FILE] [--csv DIR [--sep ,]] [--html FILE]\n"
     "       korvant-export --history FOLDER [--club NAME] [--json FILE] [--csv DIR [--sep ,]] [--html FILE]\n"
+    "usage: korvant-export SEASON.STL [--json FILE] [--csv DIR [--sep ,]]\n"
+    "       korvant-export --backup FILE.zip FOLDER\n"
+    "       korvant-export --addresses FILE.ADR [--vcf FILE] [--ics FILE]\n"
     "       korvant-export --help | --version\n"
     "  Writes the season with its lineups and the players' figures (as the statistics count\n"
     "  them) as JSON (UTF-8), or as kader.csv, spieltage.csv, einsaetze.csv, tore.csv and\n"
@@ -29,6 +34,10 @@ constexpr const char* kUsage =
     "  the results, per player (matched by name) the figures over all seasons; JSON, or\n"
     "  saisons.csv and spieler.csv in DIR, or a page. The club is the team named in most match\n"
     "  days unless --club NAME says it. A season that cannot be read is named and left out.\n"
+    "  --backup packs every season of FOLDER with its .AUF, .ADR, .PSP and .FSP files into\n"
+    "  one zip archive. --addresses writes the address file's players' and other addresses as\n"
+    "  vCards (--vcf) and its appointments as an iCalendar file (--ics); an appointment whose\n"
+    "  date is not like 12.08.1990 or 12.8.90 is named on stderr and left out.\n"
     "  The season's files are only read.\n";
 
 int usage(const std::string& why) {
@@ -77,6 +86,13 @@ int export_history(const std::string& folder, const std::string& club, const std
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --backup and --addresses work on a folder and on an address file: modes of their own.
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help" || a == "--version") break;
+        if (a == "--backup") return exporter::backup_main(argc, argv);
+        if (a == "--addresses") return exporter::addresses_main(argc, argv);
+    }
     std::string in, json, csv;
     std::string html, history, club;
     char sep = ';';

@@ -18,10 +18,14 @@ namespace {
 
 constexpr int anz_wechsel = 3;
 
+}  // namespace
+
 std::string dos_meldung(int err) {
     if (err < 0 || err > max_mldgnr) err = max_mldgnr;
     return text(meldung[static_cast<size_t>(err)], std::strlen(meldung[static_cast<size_t>(err)]));
 }
+
+namespace {
 
 template <size_t N>
 std::optional<int> zahl(const std::array<char, N>& a) {
@@ -157,7 +161,7 @@ void Csv::row(std::initializer_list<std::string> fields) {
     out += "\r\n";
 }
 
-bool read_season(const std::string& host_path, Season& s, std::string& why) {
+bool dos_path_of(const std::string& host_path, std::string& dos_name, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path p = fs::absolute(fs::path(host_path), ec);
@@ -165,16 +169,22 @@ bool read_season(const std::string& host_path, Season& s, std::string& why) {
         why = host_path + ": " + dos_meldung(dos::e_nofile);
         return false;
     }
-    // The season's folder is drive C: for the program's loaders.
+    // The file's folder is drive C: for the program's loaders.
     dos::set_drive('C', p.parent_path().string());
     dos::setdisk(2);
     std::string name = p.filename().string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string dos_name = "C:\\" + name;
+    dos_name = "C:\\" + name;
     if (dos_name.size() >= stflname.size()) {
         why = host_path + ": " + dos_meldung(dos::e_nopath);
         return false;
     }
+    return true;
+}
+
+bool read_season(const std::string& host_path, Season& s, std::string& why) {
+    std::string dos_name;
+    if (!dos_path_of(host_path, dos_name, why)) return false;
 
     dos::File f;
     int err = 0;

@@ -73,6 +73,12 @@ template <size_t N>
 std::string feld(const std::array<char, N>& a) {
     return text(a.data(), N);
 }
+// Makes the folder of the host file drive C: and gives the file's DOS path there ("C:\\NAME.EXT");
+// false with why set when there is no such file or its name is too long for the loaders.
+bool dos_path_of(const std::string& host_path, std::string& dos_name, std::string& why);
+
+// The program's text for a DOS error number, as UTF-8.
+std::string dos_meldung(int err);
 
 // Writes contents to host_path through a temporary file that replaces it only when complete.
 bool write_file(const std::string& host_path, const std::string& contents, std::string& why);

@@ -32,18 +32,20 @@ std::array<std::vector<uint8_t>*, 3> listen() { return {&adr_ptr1, &adr_ptr2, &t
 
 }  // namespace
 
-void load_adressen() {
+int lies_adressen(const char* path, const std::array<std::vector<uint8_t>*, 3>& lists) {
     dos::File f;
-    if (!f.open(adr_name().c_str(), dos::o_rdonly | dos::o_binary)) return;
-    for (std::vector<uint8_t>* l : listen()) {
+    if (!f.open(path, dos::o_rdonly | dos::o_binary)) return 0;
+    for (std::vector<uint8_t>* l : lists) {
         const auto n = static_cast<unsigned>(std::min<size_t>(l->size(), adr_block));
         const int r = f.read(l->data(), n);
-        if (r < 0) {
-            check_error();
-            return;
-        }
-        if (r < static_cast<int>(n)) return;  // the file ends here
+        if (r < 0) return -1;
+        if (r < static_cast<int>(n)) return 1;  // the file ends here
     }
+    return 1;
+}
+
+void load_adressen() {
+    if (lies_adressen(adr_name().c_str(), listen()) < 0) check_error();
 }
 
 void save_adressen() {

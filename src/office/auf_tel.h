@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // One list: 48 entries of 79 bytes, the size of each of adr_ptr1, adr_ptr2 and termin_ptr.
 inline constexpr int txtstr_lgth = 79;
@@ -11,6 +12,10 @@ inline constexpr unsigned adr_block = (gr_eintrnr - kl_eintrnr + 1) * txtstr_lgt
 static_assert(adr_block == 3792);
 inline constexpr const char* adr_ext = ".ADR";
 
+// Reads the address file at path into the three lists (players', others', appointments), a
+// short file as far as it goes: 1, 0 when it cannot be opened, -1 for a failed read (the DOS
+// error set).
+int lies_adressen(const char* path, const std::array<std::vector<uint8_t>*, 3>& lists);
 // Reads the address file of the current season file name into the three lists; a missing
 // file changes nothing, a short one fills what it holds.
 void load_adressen();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/backup.h"
 #include "platform/bios.h"
 #include "platform/cp437.h"
 #include "platform/timer.h"
@@ -859,6 +860,8 @@ bool SafeWrite::finish(bool lock) {
     if (dos::close(h_) != 0 && !err) err = last_error();
     h_ = -1;
     if (!err && fault_hit(fault_rename)) err = e_access;
+    // The version replaced goes to the backups first; a failed backup does not stop the save.
+    if (!err) backup::keep(target_);
     if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = map_errno(errno);
     if (lock && !err) {
         drop_lock();

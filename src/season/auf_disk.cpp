@@ -8,6 +8,7 @@
 #include <string>
 
 #include "office/auf_tel.h"
+#include "platform/backup.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/reopen.h"
@@ -541,6 +542,9 @@ void save_new_aufstlg() {
         failed();
     };
 
+    // The lineup is added in place: both files go to the backups before they change.
+    backup::keep_dos(sptgname.data());
+    backup::keep_dos(stflname.data());
     aufstlg_record rec{};
     rec.aufstlg = aufstlg_inh;
     rec.torsch_index = static_cast<int16_t>(max_torsch - 1);

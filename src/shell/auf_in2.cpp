@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/backup.h"
 #include "platform/bios.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -130,6 +131,8 @@ void h_memory() {
 
 void init() {
     newint_1c();
+    // A backup of a season's file that could not be made is said once a run.
+    backup::set_notice([] { pr_message("Sicherung nicht möglich"_cp); });
 
     {
         dos::File f;

@@ -377,7 +377,8 @@ TEST_F(DosTest, SafeWriteReplacesOnlyOnCommit) {
     ktest::write_file(c / "season.stl", "old");
     auto files = [&] {
         std::set<std::string> s;
-        for (auto& e : fs::directory_iterator(c.path())) s.insert(e.path().filename().string());
+        for (auto& e : fs::directory_iterator(c.path()))
+            if (e.path().filename() != "SICHER") s.insert(e.path().filename().string());  // the backups
         return s;
     };
     const auto before = files();

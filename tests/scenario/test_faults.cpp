@@ -53,7 +53,9 @@ public:
     }
     Snapshot snapshot() const {
         Snapshot s;
-        for (const auto& e : fs::directory_iterator(tmp.path())) s[e.path().filename().string()] = read(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(tmp.path()))
+            if (e.path().filename() != "SICHER")  // the backups, tested on their own
+                s[e.path().filename().string()] = read(e.path().filename().string());
         return s;
     }
     void copy_demo() {

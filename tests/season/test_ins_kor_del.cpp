@@ -116,7 +116,7 @@ TEST_F(LineupEdit, RewritesGiveTheRecordsInOrderAndTheCount) {
         std::string s = stl_vorher;
         s[33] = static_cast<char>(anzsptg);
         EXPECT_EQ(stl(), s) << c.what;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 2) << c.what << ": a file left over";
+        EXPECT_EQ(ktest::entries_besides_backups(tmp.path()), 2) << c.what << ": a file left over";
     }
 }
 

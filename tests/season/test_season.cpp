@@ -262,7 +262,7 @@ TEST_F(SeasonTest, RewritesTheSeasonFileWholeOrNotAtAll) {
     EXPECT_EQ(s_dat_stfl(), 0);
     EXPECT_TRUE(feed.said("Ungenügend Speicherplatz"));
     EXPECT_EQ(read("SAISON.STL"), expect);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 2);  // no temporary left
+    EXPECT_EQ(ktest::entries_besides_backups(tmp.path()), 2);  // no temporary left
 }
 
 // A season kept in a shared folder and linked into the working folder stays one season: its
@@ -289,7 +289,7 @@ TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
     EXPECT_EQ(ktest::read_text(shared / "Saison.stl"),
               stl_file("Saison 1990/91", 0, 4, {"Meier", "Huber", "Schulz", "Neu"}, kTorarten));
     EXPECT_EQ(ktest::read_text(shared / "Saison.adr")[0], '#');
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared.path()), {}), 3);  // no temporary left
+    EXPECT_EQ(ktest::entries_besides_backups(shared.path()), 3);  // no temporary left
 }
 
 // Two programs on one season would lose the first one's saves: the second is refused the

@@ -47,6 +47,11 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
+long entries_besides_backups(const fs::path& dir) {
+    return std::count_if(fs::directory_iterator(dir), fs::directory_iterator(),
+                         [](const fs::directory_entry& e) { return e.path().filename() != "SICHER"; });
+}
+
 std::vector<uint8_t> read_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return {};

@@ -31,6 +31,9 @@ std::vector<std::string> read_lines(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
 void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
 
+// The entries of dir but the backups' folder SICHER: what a save may leave beside its files.
+long entries_besides_backups(const std::filesystem::path& dir);
+
 // Little-endian words and fixed-width texts for files built by hand.
 void put16(std::string& s, int v);
 std::string field(const std::string& text, size_t width, char pad = ' ');
