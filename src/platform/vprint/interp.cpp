@@ -9,10 +9,15 @@ namespace vprint {
 
 void Builder::page_break(double width_in, double height_in) {
     if (full()) return;
+    if (doc.sink && !doc.pages.empty()) {
+        doc.sink(doc.pages.back());
+        doc.pages.clear();
+    }
     Page p;
     p.width = width_in * 72;
     p.height = height_in * 72;
     doc.pages.push_back(std::move(p));
+    ++doc.page_count;
 }
 
 void Builder::text(double x, double baseline, double advance, double size, double xscale, bool bold,
@@ -51,8 +56,14 @@ void Builder::image(Image img) {
 
 void Builder::finish() {
     // A trailing page break leaves an empty page that no printer would eject.
-    if (doc.pages.size() > 1 && doc.pages.back().texts.empty() && doc.pages.back().images.empty())
+    if (doc.page_count > 1 && !doc.pages.empty() && doc.pages.back().texts.empty() && doc.pages.back().images.empty()) {
         doc.pages.pop_back();
+        --doc.page_count;
+    }
+    if (doc.sink && !doc.pages.empty()) {
+        doc.sink(doc.pages.back());
+        doc.pages.clear();
+    }
 }
 
 Lang detect(std::span<const uint8_t> bytes) {
@@ -73,13 +84,17 @@ Lang detect(std::span<const uint8_t> bytes) {
     return pcl > escp ? Lang::pcl : Lang::escp;
 }
 
-Document interpret(std::span<const uint8_t> bytes, Lang lang) {
+Document interpret(std::span<const uint8_t> bytes, Lang lang, PageSink sink) {
     Document doc;
     doc.lang = lang;
+    doc.sink = std::move(sink);
     if (lang == Lang::pcl) interpret_pcl(bytes, doc);
     else interpret_escp(bytes, doc);
+    doc.sink = nullptr;
     return doc;
 }
+
+Document interpret(std::span<const uint8_t> bytes, Lang lang) { return interpret(bytes, lang, nullptr); }
 
 std::string warnings(const Document& doc) {
     std::string w;
@@ -87,7 +102,7 @@ std::string warnings(const Document& doc) {
     if (doc.unknown) add(std::to_string(doc.unknown) + " unknown code(s) skipped");
     if (doc.clipped) add(std::to_string(doc.clipped) + " dot column(s) or character(s) beyond the page dropped");
     if (doc.truncated) add("the input ends inside a code");
-    if (doc.pages.size() >= max_pages) add("only the first " + std::to_string(max_pages) + " pages are kept");
+    if (doc.page_count >= max_pages) add("only the first " + std::to_string(max_pages) + " pages are kept");
     return w;
 }
 

@@ -25,11 +25,12 @@ struct Reader {
     }
 };
 
-// Collects text runs and images into the document's pages.
+// Collects text runs and images into the document's pages; with the document's sink set, a page
+// goes to it and is dropped when the next one begins.
 struct Builder {
     Document& doc;
     explicit Builder(Document& d) : doc(d) {}
-    bool full() const { return doc.pages.size() >= max_pages; }
+    bool full() const { return doc.page_count >= max_pages; }
     Page& page() { return doc.pages.back(); }
     void page_break(double width_in, double height_in);
     void text(double x, double baseline, double advance, double size, double xscale, bool bold, bool italic,
