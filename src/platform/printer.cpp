@@ -99,6 +99,7 @@ struct Port {
     std::string path = "DRUCK";  // the file, device or PDF folder
     std::string queue;           // the printing service's queue; empty: its default
     std::vector<std::string> argv;
+    vprint::Paper paper = vprint::Paper::a4;  // the sheet rendered printouts are printed on
     Fd out;                  // open file or device
     std::string job;         // bytes of the current printout for a command, PDF or service target
     JobResult last;
@@ -450,7 +451,7 @@ JobResult deliver(const Port& p, const std::string& data) {
     if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
     std::string why;
     const std::string tmp = base + ".pdf.tmp";
-    bool ok = vprint::render_pdf(doc, tmp, why);
+    bool ok = vprint::render_pdf(doc, tmp, why, p.paper);
     if (ok && p.kind == Kind::pdf) {
         ok = ::rename(tmp.c_str(), (base + ".pdf").c_str()) == 0;
         if (ok) r.where = base + ".pdf";
@@ -588,6 +589,8 @@ bool set_target(const std::string& target, std::string& why) {
     p.job.clear();
     return true;
 }
+
+void set_paper(vprint::Paper paper) { port().paper = paper; }
 
 bool describe_target(const std::string& target, const std::string& dir, std::string& where, std::string& why) {
     Target t;
