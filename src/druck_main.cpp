@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -81,10 +80,16 @@ int main(int argc, char** argv) {
         std::cerr << "korvant-druck: " << in << ": " << std::strerror(errno) << '\n';
         return 1;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const vprint::Lang l = lang == "escp" ? vprint::Lang::escp
-                           : lang == "pcl" ? vprint::Lang::pcl
-                                           : vprint::detect(bytes);
+    // The capture is read a block at a time, once to tell the language and once to render.
+    vprint::Lang l = lang == "pcl" ? vprint::Lang::pcl : vprint::Lang::escp;
+    if (lang.empty()) {
+        l = vprint::detect(f);
+        f.clear();
+        if (!f.seekg(0)) {
+            std::cerr << "korvant-druck: " << in << ": cannot be read a second time; name the language with --lang\n";
+            return 1;
+        }
+    }
     if (!png_dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(png_dir, ec);
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
     std::optional<vprint::PngWriter> png;
     if (!out.empty()) pdf.emplace(out, paper);
     if (!png_dir.empty()) png.emplace(png_dir, dpi, paper);
-    const vprint::Document doc = vprint::interpret(bytes, l, [&](const vprint::Page& p) {
+    const vprint::Document doc = vprint::interpret(f, l, [&](const vprint::Page& p) {
         if (png) png->add(p);
         if (pdf) pdf->add(p);
     });

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ TEST(VPrintPaper, PrintIsPlacedInThePrintableAreaOfTheSheet) {
         std::string capture;
         Lang lang;
         Paper paper;
-        double scale;  // 0: as large as the sheet's room allows
+        double scale;      // 0: as large as the sheet's room allows
         double left, top;  // mm; negative: where the form has it
     };
     const Case cases[] = {
@@ -112,8 +113,23 @@ TEST(VPrintPaper, PaperNames) {
     for (const char* bad : {"", "A5", "legal", "a4 "}) EXPECT_FALSE(vprint::paper_named(bad)) << bad;
 }
 
-// With a sink every page leaves the interpreter as soon as the next one begins: the same pages
-// in the same order as when all are kept, and none held at the end.
+// Three pages of 600-dpi raster, 2000 rows each, of a pattern that changes from row to row: the
+// rows straddle the blocks a stream is read in.
+std::string raster_pages() {
+    std::string s = ESC + "E" + ESC + "*t600R";
+    for (int page = 0; page < 3; ++page) {
+        s += ESC + "*r0A";
+        for (int row = 0; row < 2000; ++row) {
+            s += ESC + "*b" + std::to_string(75 + row % 7) + "W";
+            for (int i = 0; i < 75 + row % 7; ++i) s += static_cast<char>((row * 31 + i * 7 + page) & 0xFF);
+        }
+        s += ESC + "*rB\f";
+    }
+    return s;
+}
+
+// With a sink every page leaves the interpreter as soon as the next one begins, from memory or
+// from a stream: the same pages in the same order as when all are kept, and none held at the end.
 TEST(VPrintPaper, PagesAreHandedOnOneByOne) {
     struct Case {
         std::string capture;
@@ -124,6 +140,7 @@ TEST(VPrintPaper, PagesAreHandedOnOneByOne) {
         {ESC + "@Eins\fZwei\fDrei\f", Lang::escp, 3},  // the trailing form feed ejects no empty page
         {ESC + "@\f\fDrei", Lang::escp, 3},
         {ESC + "E" + "Eins\f" + ESC + "*t75R" + ESC + "*r0A" + ESC + "*b1W\xFF" + ESC + "*rB\fDrei", Lang::pcl, 3},
+        {raster_pages(), Lang::pcl, 3},
         {[] {
              std::string s;
              for (int i = 0; i < 6000; ++i) s += "x\f";
@@ -133,27 +150,35 @@ TEST(VPrintPaper, PagesAreHandedOnOneByOne) {
     };
     for (const auto& c : cases) {
         const auto kept = vprint::interpret(as_bytes(c.capture), c.lang);
-        std::vector<vprint::Page> handed;
-        const auto doc = vprint::interpret(as_bytes(c.capture), c.lang, [&](const vprint::Page& p) { handed.push_back(p); });
-        const size_t pages = c.pages ? c.pages : kept.page_count;
-        if (!c.pages) {
-            EXPECT_GT(pages, vprint::max_pages - 2);
+        std::istringstream stream(c.capture);
+        EXPECT_EQ(vprint::detect(stream), vprint::detect(as_bytes(c.capture)));
+        for (int streamed = 0; streamed < 2; ++streamed) {
+            std::vector<vprint::Page> handed;
+            const auto sink = [&](const vprint::Page& p) { handed.push_back(p); };
+            stream.clear();
+            stream.seekg(0);
+            const auto doc = streamed ? vprint::interpret(stream, c.lang, sink)
+                                      : vprint::interpret(as_bytes(c.capture), c.lang, sink);
+            const size_t pages = c.pages ? c.pages : kept.page_count;
+            if (!c.pages) {
+                EXPECT_GT(pages, vprint::max_pages - 2);
+            }
+            EXPECT_LE(pages, vprint::max_pages);
+            EXPECT_TRUE(doc.pages.empty());
+            EXPECT_EQ(doc.page_count, pages);
+            EXPECT_EQ(kept.page_count, pages);
+            ASSERT_EQ(kept.pages.size(), pages);
+            ASSERT_EQ(handed.size(), pages);
+            for (size_t i = 0; i < pages; ++i) {
+                ASSERT_EQ(handed[i].texts.size(), kept.pages[i].texts.size()) << i;
+                for (size_t t = 0; t < handed[i].texts.size(); ++t)
+                    EXPECT_EQ(handed[i].texts[t].utf8, kept.pages[i].texts[t].utf8);
+                ASSERT_EQ(handed[i].images.size(), kept.pages[i].images.size()) << i;
+                for (size_t m = 0; m < handed[i].images.size(); ++m)
+                    EXPECT_EQ(handed[i].images[m].bits, kept.pages[i].images[m].bits);
+            }
+            EXPECT_EQ(vprint::warnings(doc), vprint::warnings(kept));
         }
-        EXPECT_LE(pages, vprint::max_pages);
-        EXPECT_TRUE(doc.pages.empty());
-        EXPECT_EQ(doc.page_count, pages);
-        EXPECT_EQ(kept.page_count, pages);
-        ASSERT_EQ(kept.pages.size(), pages);
-        ASSERT_EQ(handed.size(), pages);
-        for (size_t i = 0; i < pages; ++i) {
-            ASSERT_EQ(handed[i].texts.size(), kept.pages[i].texts.size()) << i;
-            for (size_t t = 0; t < handed[i].texts.size(); ++t)
-                EXPECT_EQ(handed[i].texts[t].utf8, kept.pages[i].texts[t].utf8);
-            ASSERT_EQ(handed[i].images.size(), kept.pages[i].images.size()) << i;
-            for (size_t m = 0; m < handed[i].images.size(); ++m)
-                EXPECT_EQ(handed[i].images[m].bits, kept.pages[i].images[m].bits);
-        }
-        EXPECT_EQ(vprint::warnings(doc), vprint::warnings(kept));
     }
 }
 
@@ -174,8 +199,8 @@ TEST(VPrintPaper, DruckPaperAndPictureFolder) {
         int w, h;  // pixels at 72 dpi; 0: no picture
     };
     const Case cases[] = {
-        {nullptr, 0, 595, 842}, {"a4", 0, 595, 842}, {"letter", 0, 612, 792}, {"form", 0, 612, 792},
-        {"A5", 2, 0, 0},        {"", 2, 0, 0},
+        {nullptr, 0, 595, 842}, {"a4", 0, 595, 842}, {"letter", 0, 612, 792},
+        {"form", 0, 612, 792},  {"A5", 2, 0, 0},     {"", 2, 0, 0},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -205,7 +230,7 @@ TEST(VPrintPaper, GlyphsFillTheirCellsAsDrawn) {
     struct Case {
         Lang lang;
         std::string on;
-        double width;  // of a cell, times the plain one
+        double width;   // of a cell, times the plain one
         double height;  // of the ink, times the plain one
     };
     const Case cases[] = {

@@ -267,15 +267,15 @@ struct EscP {
                 return;
             }
     }
-    void run(std::span<const uint8_t> bytes) {
+    void run(Reader& r) {
         // A 24-pin printer is told by its 24-dot graphics.
+        const std::span<const uint8_t> bytes = r.rest();
         for (size_t i = 0; i + 2 < bytes.size(); ++i)
             if (bytes[i] == ESC && bytes[i + 1] == '*' && bytes[i + 2] >= 32 && bytes[i + 2] < 64) {
                 pins24 = true;
                 break;
             }
         b.page_break(page_w, page_len);
-        Reader r{bytes};
         while (!r.done()) {
             const uint8_t c = static_cast<uint8_t>(r.get());
             switch (c) {
@@ -313,9 +313,9 @@ struct EscP {
 
 }  // namespace
 
-void interpret_escp(std::span<const uint8_t> bytes, Document& doc) {
+void interpret_escp(Reader& r, Document& doc) {
     EscP p(doc);
-    p.run(bytes);
+    p.run(r);
 }
 
 }  // namespace vprint

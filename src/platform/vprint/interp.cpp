@@ -1,11 +1,44 @@
 // The virtual printer's pages: language detection and the common page building.
 #include "platform/vprint/vprint_impl.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/cp437.h"
 
 namespace vprint {
+
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;  // bytes read from a stream at a time
+
+}  // namespace
+
+bool Reader::fill(size_t n) const {
+    const size_t have = buf_.size() - pos_;
+    if (have >= n || !in_) return have >= n;
+    // The bytes not read yet go to the front; the block after them is read behind.
+    store_.erase(store_.begin(), store_.begin() + static_cast<std::ptrdiff_t>(store_.size() - have));
+    const size_t want = std::max(n, have + kBlock);
+    while (store_.size() < want && *in_) {
+        const size_t at = store_.size();
+        store_.resize(want);
+        in_->read(reinterpret_cast<char*>(store_.data() + at), static_cast<std::streamsize>(want - at));
+        store_.resize(at + static_cast<size_t>(in_->gcount()));
+    }
+    buf_ = store_;
+    pos_ = 0;
+    return buf_.size() >= n;
+}
+
+std::span<const uint8_t> Reader::rest() {
+    if (in_) {
+        while (fill(buf_.size() - pos_ + kBlock)) {
+        }
+        in_ = nullptr;
+    }
+    return buf_.subspan(pos_);
+}
 
 void Builder::page_break(double width_in, double height_in) {
     if (full()) return;
@@ -66,10 +99,12 @@ void Builder::finish() {
     }
 }
 
-Lang detect(std::span<const uint8_t> bytes) {
+namespace {
+
+// Counts the codes of each language that start before upto; the bytes after it are looked at.
+void count_codes(std::span<const uint8_t> bytes, size_t upto, long& pcl, long& escp) {
     // PCL's codes are ESC, a character from '!' to '/', a group letter and a number.
-    long pcl = 0, escp = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    for (size_t i = 0; i < upto && i + 1 < bytes.size(); ++i) {
         if (bytes[i] != 0x1B) continue;
         const uint8_t c = bytes[i + 1];
         if (c == 'E' && i + 2 < bytes.size() && bytes[i + 2] == 0x1B) ++pcl;
@@ -81,17 +116,58 @@ Lang detect(std::span<const uint8_t> bytes) {
         else if (c == '%' && i + 2 < bytes.size() && bytes[i + 2] == '-') pcl += 4;
         else ++escp;
     }
+}
+
+}  // namespace
+
+Lang detect(std::span<const uint8_t> bytes) {
+    long pcl = 0, escp = 0;
+    count_codes(bytes, bytes.size(), pcl, escp);
     return pcl > escp ? Lang::pcl : Lang::escp;
 }
 
-Document interpret(std::span<const uint8_t> bytes, Lang lang, PageSink sink) {
+Lang detect(std::istream& in) {
+    // A block at a time; a code's first three bytes after its start are looked at, so the last
+    // three bytes of a block wait for the next one.
+    constexpr size_t look = 3;
+    long pcl = 0, escp = 0;
+    std::vector<uint8_t> buf;
+    for (;;) {
+        const size_t at = buf.size();
+        buf.resize(at + kBlock);
+        in.read(reinterpret_cast<char*>(buf.data() + at), static_cast<std::streamsize>(kBlock));
+        buf.resize(at + static_cast<size_t>(in.gcount()));
+        if (!in) break;
+        const size_t upto = buf.size() - std::min(look, buf.size());
+        count_codes(buf, upto, pcl, escp);
+        buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(upto));
+    }
+    count_codes(buf, buf.size(), pcl, escp);
+    return pcl > escp ? Lang::pcl : Lang::escp;
+}
+
+namespace {
+
+Document interpret_from(Reader& r, Lang lang, PageSink sink) {
     Document doc;
     doc.lang = lang;
     doc.sink = std::move(sink);
-    if (lang == Lang::pcl) interpret_pcl(bytes, doc);
-    else interpret_escp(bytes, doc);
+    if (lang == Lang::pcl) interpret_pcl(r, doc);
+    else interpret_escp(r, doc);
     doc.sink = nullptr;
     return doc;
+}
+
+}  // namespace
+
+Document interpret(std::span<const uint8_t> bytes, Lang lang, PageSink sink) {
+    Reader r(bytes);
+    return interpret_from(r, lang, std::move(sink));
+}
+
+Document interpret(std::istream& in, Lang lang, PageSink sink) {
+    Reader r(in);
+    return interpret_from(r, lang, std::move(sink));
 }
 
 Document interpret(std::span<const uint8_t> bytes, Lang lang) { return interpret(bytes, lang, nullptr); }

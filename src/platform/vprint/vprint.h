@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,10 +68,13 @@ inline constexpr size_t max_pages = 5000;
 
 // ESC/P or PCL, told by the bytes: PCL's reset, parameterised codes or raster transfer.
 Lang detect(std::span<const uint8_t> bytes);
+Lang detect(std::istream& in);  // read to its end
 Document interpret(std::span<const uint8_t> bytes, Lang lang);
 // Page by page: each finished page goes to sink and is dropped, so that memory holds one page
 // whatever the number of pages. The document returned has the counts, no pages.
 Document interpret(std::span<const uint8_t> bytes, Lang lang, PageSink sink);
+// The same from a stream read a block at a time, so that the input is never held whole either.
+Document interpret(std::istream& in, Lang lang, PageSink sink);
 
 // One line for the user about what was skipped; empty when nothing was.
 std::string warnings(const Document& doc);
