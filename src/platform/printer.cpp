@@ -446,12 +446,15 @@ JobResult deliver(const Port& p, const std::string& data) {
     ::mkdir(dir.c_str(), 0777);
     const std::string base = free_name(dir);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes));
-    const std::string w = vprint::warnings(doc);
-    if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
     std::string why;
     const std::string tmp = base + ".pdf.tmp";
-    bool ok = vprint::render_pdf(doc, tmp, why, p.paper);
+    // Each page is drawn as soon as it is finished.
+    vprint::PdfWriter pdf(tmp, p.paper);
+    const vprint::Document doc =
+        vprint::interpret(bytes, vprint::detect(bytes), [&](const vprint::Page& page) { pdf.add(page); });
+    const std::string w = vprint::warnings(doc);
+    if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
+    bool ok = pdf.finish(why);
     if (ok && p.kind == Kind::pdf) {
         ok = ::rename(tmp.c_str(), (base + ".pdf").c_str()) == 0;
         if (ok) r.where = base + ".pdf";
