@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "platform/vprint/vprint.h"
 

@@ -1,7 +1,6 @@
 // The virtual printer's pages: language detection and the common page building.
 #include "platform/vprint/vprint_impl.h"
 
-#include <array>
 #include <cmath>
 
 #include "platform/cp437.h"
