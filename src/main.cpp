@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
 
     if (!printer::set_target(cfg.printer, why))
         std::cerr << "korvant: korvant.cfg: printer: " << why << '\n';
+    printer::set_paper(cfg.paper);
     mouse::set_present(cfg.mouse);
     reopen::set_enabled(cfg.reopen);
 

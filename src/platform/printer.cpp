@@ -99,6 +99,7 @@ struct Port {
     std::string path = "DRUCK";  // the file, device or PDF folder
     std::string queue;           // the printing service's queue; empty: its default
     std::vector<std::string> argv;
+    vprint::Paper paper = vprint::Paper::a4;  // the sheet rendered printouts are printed on
     Fd out;                  // open file or device
     std::string job;         // bytes of the current printout for a command, PDF or service target
     JobResult last;
@@ -445,13 +446,16 @@ JobResult deliver(const Port& p, const std::string& data, int pins) {
     ::mkdir(dir.c_str(), 0777);
     const std::string base = free_name(dir);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    const vprint::Pins told = pins == 9 ? vprint::Pins::nine : pins == 24 ? vprint::Pins::twentyfour : vprint::Pins::unknown;
-    const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes), told);
-    const std::string w = vprint::warnings(doc);
-    if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
     std::string why;
     const std::string tmp = base + ".pdf.tmp";
-    bool ok = vprint::render_pdf(doc, tmp, why);
+    // Each page is drawn as soon as it is finished.
+    vprint::PdfWriter pdf(tmp, p.paper);
+    const vprint::Pins told = pins == 9 ? vprint::Pins::nine : pins == 24 ? vprint::Pins::twentyfour : vprint::Pins::unknown;
+    const vprint::Document doc =
+        vprint::interpret(bytes, vprint::detect(bytes), [&](const vprint::Page& page) { pdf.add(page); }, told);
+    const std::string w = vprint::warnings(doc);
+    if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
+    bool ok = pdf.finish(why);
     if (ok && p.kind == Kind::pdf) {
         ok = ::rename(tmp.c_str(), (base + ".pdf").c_str()) == 0;
         if (ok) r.where = base + ".pdf";
@@ -589,6 +593,8 @@ bool set_target(const std::string& target, std::string& why) {
     p.job.clear();
     return true;
 }
+
+void set_paper(vprint::Paper paper) { port().paper = paper; }
 
 bool describe_target(const std::string& target, const std::string& dir, std::string& where, std::string& why) {
     Target t;

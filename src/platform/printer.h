@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vprint/vprint.h"
+
 namespace printer {
 
 inline constexpr int st_timeout = 0x01;
@@ -24,6 +26,8 @@ bool parse_state(const std::string& name, State& out);
 // (raw bytes appended), "device:PATH", "command:PROGRAM ARG..." (no shell, one run per
 // printout). Returns false with a reason for a malformed target.
 bool set_target(const std::string& target, std::string& why);
+// The sheet the rendered printouts are printed on (PDF and printing service targets; default A4).
+void set_paper(vprint::Paper paper);
 // Where the printouts of a target go, in words, as set_target takes it, with the paths of the
 // folder and file taken in the working folder dir ("PDF files in DIR/DRUCK"). False with the
 // reason set_target gives for a malformed target.

@@ -53,6 +53,13 @@ bool set_printer(Settings& s, std::string_view v, size_t) {
     return true;
 }
 
+bool set_paper(Settings& s, std::string_view v, size_t) {
+    const auto p = vprint::paper_named(lower(v));
+    if (!p) return false;
+    s.paper = *p;
+    return true;
+}
+
 bool set_drive(Settings& s, std::string_view v, size_t drive) {
     if (v.empty()) return false;
     s.drives[drive] = v;
@@ -83,6 +90,11 @@ constexpr std::array key_table{
         "device:PATH: the raw bytes to a printer device such as /dev/usb/lp0;\n"
         "command:PROGRAM ARG...: the raw bytes of each printout to a program, without a shell",
         set_printer},
+    Key{"paper", "a4 | letter | form",
+        "the sheet the virtual printer renders each page on (default a4): a4 or letter with the page "
+        "at its true size where it fits 5 mm from every edge, scaled down to fit where not; form: the "
+        "printer's own form",
+        set_paper},
     Key{"drive.X", "FOLDER", "the host folder of drive X: (A, B, D to Z; C: is the working folder)", set_drive},
     Key{"scale", "1 ... 16", "the window's whole scale factor (default: the largest that fits the screen)", set_scale},
     Key{"fullscreen", "yes | no", "start in full screen (default no)", set_fullscreen},
@@ -128,7 +140,9 @@ Settings parse_named(const std::string& text, const std::string& name, std::ostr
         const Key* k = find_key(key, drive);
         if (!k) report("unknown key \"" + key + "\"");
         else if (k->set == set_drive && drive == 2) report("drive C: is the working directory and cannot be set");
-        else if (!k->set(s, value, drive)) report("bad value for " + key + ": \"" + std::string(value) + "\"");
+        else if (!k->set(s, value, drive))
+            report("bad value for " + key + ": \"" + std::string(value) + "\"" +
+                   (k->set == set_paper ? " (one of " + std::string(vprint::paper_choices) + ")" : ""));
     }
     return s;
 }

@@ -1,4 +1,4 @@
-// Host settings from "korvant.cfg": printer target, drive folders, scale, full screen, mouse, reopening the last season.
+// Host settings from "korvant.cfg": printer target and paper, drive folders, scale, full screen, mouse, reopening the last season.
 #pragma once
 
 #include <array>
@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/vprint/vprint.h"
+
 namespace settings {
 
 struct Settings {
     std::string printer = "pdf:DRUCK";  // every printout a PDF file in the folder DRUCK
+    vprint::Paper paper = vprint::Paper::a4;  // the sheet the rendered pages are printed on
     std::array<std::string, 26> drives{};  // host folder of each drive letter; C: is set by the backend
     int scale = 0;                          // 0: the largest that fits
     bool fullscreen = false;

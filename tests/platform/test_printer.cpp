@@ -19,6 +19,7 @@ protected:
         printer::set_capture_file("");
         std::string why;
         printer::set_target("pdf:DRUCK", why);
+        printer::set_paper(vprint::Paper::a4);
     }
     static void send(std::string_view bytes) {
         for (char c : bytes) printer::print_char(static_cast<uint8_t>(c));
@@ -235,6 +236,38 @@ TEST_F(PrinterTest, PdfTargetRendersEachPrintout) {
     }
     EXPECT_TRUE(printer::last_job().ok);
     EXPECT_EQ(printer::last_job().where, pdfs[1].string());
+}
+
+// A printout of the continuous form's 72 lines (as the lineup form sends for continuous paper)
+// comes out on the sheet of the paper setting: A4 unless it is changed.
+TEST_F(PrinterTest, PdfTargetPrintsOnTheChosenPaper) {
+    if (std::system("pdfinfo -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: pdfinfo (poppler-utils) is not installed";
+    struct Case {
+        const char* paper;  // nullptr: as at the start
+        const char* size;   // pdfinfo's page size
+    };
+    const Case cases[] = {
+        {nullptr, "595.276 x 841.89 pts (A4)"},
+        {"letter", "612 x 792 pts (letter)"},
+        {"form", "612 x 864 pts"},
+        {"a4", "595.276 x 841.89 pts (A4)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string why;
+        const auto folder = dir / ("DRUCK" + std::to_string(++n));
+        ASSERT_TRUE(printer::set_target("pdf:" + folder.string(), why)) << why;
+        if (c.paper) printer::set_paper(*vprint::paper_named(c.paper));
+        send("\x1B@\x1B" "C\x48Mannschaftsaufstellung\r\n\f");
+        printer::end_job();
+        ASSERT_TRUE(printer::last_job().ok) << c.size;
+        const auto info = dir / "info.txt";
+        ASSERT_EQ(std::system(("pdfinfo '" + printer::last_job().where + "' > '" + info.string() + "'").c_str()), 0);
+        std::string size;
+        for (const auto& line : ktest::read_lines(info))
+            if (line.rfind("Page size:", 0) == 0) size = line.substr(line.find_first_not_of(' ', 10));
+        EXPECT_EQ(size, c.size);
+    }
 }
 
 // A folder that cannot be written makes the printer not ready, so that the program says so;

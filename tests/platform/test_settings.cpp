@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/settings.h"
@@ -70,6 +71,37 @@ TEST(Settings, BadLinesAreReportedOnceAndKeepTheDefault) {
     EXPECT_EQ(s.printer, defaults.printer);
     EXPECT_EQ(s.drives, defaults.drives);
     EXPECT_FALSE(s.mouse);
+}
+
+// The sheet of the rendered printouts: A4 unless the file names another; an unknown one is
+// reported with the choices and leaves A4.
+TEST(Settings, Paper) {
+    struct Case {
+        const char* text;
+        vprint::Paper paper;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"", vprint::Paper::a4, false},
+        {"paper = letter\n", vprint::Paper::letter, false},
+        {"paper = Form\n", vprint::Paper::form, false},
+        {"paper = letter\npaper = a4\n", vprint::Paper::a4, false},
+        {"paper = a5\n", vprint::Paper::a4, true},
+        {"paper =\n", vprint::Paper::a4, true},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream err;
+        const auto s = settings::parse(c.text, err);
+        EXPECT_EQ(s.paper, c.paper) << c.text;
+        const std::string said = err.str();
+        if (c.reported) {
+            EXPECT_EQ(said.rfind("korvant.cfg:1: ", 0), 0u) << said;
+            EXPECT_NE(said.find("a4, letter or form"), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "") << c.text;
+        }
+    }
 }
 
 TEST(Settings, LoadNamesTheFileAndToleratesItsAbsence) {

@@ -2,6 +2,7 @@
 #include "support/harness.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,6 +57,37 @@ std::vector<uint8_t> read_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return {};
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> read_png(const std::string& path, int& w, int& h) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    std::vector<uint8_t> px;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return px;
+    img.format = PNG_FORMAT_GRAY;
+    px.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) px.clear();
+    w = static_cast<int>(img.width);
+    h = static_cast<int>(img.height);
+    return px;
+}
+
+Ink ink(const std::vector<uint8_t>& grey, int w, int h) {
+    Ink k;
+    int x1 = -1, y1 = -1, x0 = w, y0 = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (grey[static_cast<size_t>(y * w + x)] < 128) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                ++k.count;
+            }
+    if (x1 < 0) return k;
+    k.x0 = x0, k.y0 = y0, k.w = x1 - x0 + 1, k.h = y1 - y0 + 1;
+    k.px.resize(static_cast<size_t>(k.w) * static_cast<size_t>(k.h));
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            k.px[static_cast<size_t>(y * k.w + x)] = grey[static_cast<size_t>((y + y0) * w + x + x0)] < 128;
+    return k;
 }
 
 std::string read_text(const fs::path& p) {

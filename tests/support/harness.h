@@ -29,6 +29,15 @@ std::string read_text(const std::filesystem::path& p);
 // Lines without their line feeds.
 std::vector<std::string> read_lines(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
+// A PNG file as 8-bit grey pixels, row by row; empty when it cannot be read.
+std::vector<uint8_t> read_png(const std::string& path, int& w, int& h);
+// The black dots of a page: their bounding box and the pixels inside it.
+struct Ink {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    std::vector<uint8_t> px;  // 1 for black, w * h
+    long count = 0;
+};
+Ink ink(const std::vector<uint8_t>& grey, int w, int h);
 void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& bytes);
 
 // The entries of dir but the backups' folder SICHER: what a save may leave beside its files.

@@ -553,9 +553,8 @@ struct EscP {
                 return;
             }
     }
-    void run(std::span<const uint8_t> bytes) {
+    void run(Reader& r) {
         b.page_break(page_w, page_len);
-        Reader r{bytes};
         while (!r.done()) {
             const uint8_t c = static_cast<uint8_t>(r.get());
             switch (c) {
@@ -598,9 +597,9 @@ struct EscP {
 
 }  // namespace
 
-void interpret_escp(std::span<const uint8_t> bytes, Document& doc, Pins pins) {
+void interpret_escp(Reader& r, Document& doc, Pins pins) {
     EscP p(doc, pins);
-    p.run(bytes);
+    p.run(r);
 }
 
 }  // namespace vprint

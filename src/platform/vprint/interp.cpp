@@ -7,12 +7,49 @@
 
 namespace vprint {
 
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;  // bytes read from a stream at a time
+
+}  // namespace
+
+bool Reader::fill(size_t n) const {
+    const size_t have = buf_.size() - pos_;
+    if (have >= n || !in_) return have >= n;
+    // The bytes not read yet go to the front; the block after them is read behind.
+    store_.erase(store_.begin(), store_.begin() + static_cast<std::ptrdiff_t>(store_.size() - have));
+    const size_t want = std::max(n, have + kBlock);
+    while (store_.size() < want && *in_) {
+        const size_t at = store_.size();
+        store_.resize(want);
+        in_->read(reinterpret_cast<char*>(store_.data() + at), static_cast<std::streamsize>(want - at));
+        store_.resize(at + static_cast<size_t>(in_->gcount()));
+    }
+    buf_ = store_;
+    pos_ = 0;
+    return buf_.size() >= n;
+}
+
+std::span<const uint8_t> Reader::rest() {
+    if (in_) {
+        while (fill(buf_.size() - pos_ + kBlock)) {
+        }
+        in_ = nullptr;
+    }
+    return buf_.subspan(pos_);
+}
+
 void Builder::page_break(double width_in, double height_in) {
     if (full()) return;
+    if (doc.sink && !doc.pages.empty()) {
+        doc.sink(doc.pages.back());
+        doc.pages.clear();
+    }
     Page p;
     p.width = width_in * 72;
     p.height = height_in * 72;
     doc.pages.push_back(std::move(p));
+    ++doc.page_count;
 }
 
 void Builder::text(double x, double baseline, double advance, double size, double xscale, bool bold,
@@ -56,14 +93,22 @@ void Builder::image(Image img) {
 
 void Builder::finish() {
     // A trailing page break leaves an empty page that no printer would eject.
-    if (doc.pages.size() > 1 && doc.pages.back().texts.empty() && doc.pages.back().images.empty())
+    if (doc.page_count > 1 && !doc.pages.empty() && doc.pages.back().texts.empty() && doc.pages.back().images.empty()) {
         doc.pages.pop_back();
+        --doc.page_count;
+    }
+    if (doc.sink && !doc.pages.empty()) {
+        doc.sink(doc.pages.back());
+        doc.pages.clear();
+    }
 }
 
-Lang detect(std::span<const uint8_t> bytes) {
+namespace {
+
+// Counts the codes of each language that start before upto; the bytes after it are looked at.
+void count_codes(std::span<const uint8_t> bytes, size_t upto, long& pcl, long& escp) {
     // PCL's codes are ESC, a character from '!' to '/', a group letter and a number.
-    long pcl = 0, escp = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    for (size_t i = 0; i < upto && i + 1 < bytes.size(); ++i) {
         if (bytes[i] != 0x1B) continue;
         const uint8_t c = bytes[i + 1];
         if (c == 'E' && i + 2 < bytes.size() && bytes[i + 2] == 0x1B) ++pcl;
@@ -75,16 +120,61 @@ Lang detect(std::span<const uint8_t> bytes) {
         else if (c == '%' && i + 2 < bytes.size() && bytes[i + 2] == '-') pcl += 4;
         else ++escp;
     }
+}
+
+}  // namespace
+
+Lang detect(std::span<const uint8_t> bytes) {
+    long pcl = 0, escp = 0;
+    count_codes(bytes, bytes.size(), pcl, escp);
     return pcl > escp ? Lang::pcl : Lang::escp;
 }
 
-Document interpret(std::span<const uint8_t> bytes, Lang lang, Pins pins) {
+Lang detect(std::istream& in) {
+    // A block at a time; a code's first three bytes after its start are looked at, so the last
+    // three bytes of a block wait for the next one.
+    constexpr size_t look = 3;
+    long pcl = 0, escp = 0;
+    std::vector<uint8_t> buf;
+    for (;;) {
+        const size_t at = buf.size();
+        buf.resize(at + kBlock);
+        in.read(reinterpret_cast<char*>(buf.data() + at), static_cast<std::streamsize>(kBlock));
+        buf.resize(at + static_cast<size_t>(in.gcount()));
+        if (!in) break;
+        const size_t upto = buf.size() - std::min(look, buf.size());
+        count_codes(buf, upto, pcl, escp);
+        buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(upto));
+    }
+    count_codes(buf, buf.size(), pcl, escp);
+    return pcl > escp ? Lang::pcl : Lang::escp;
+}
+
+namespace {
+
+Document interpret_from(Reader& r, Lang lang, PageSink sink, Pins pins) {
     Document doc;
     doc.lang = lang;
-    if (lang == Lang::pcl) interpret_pcl(bytes, doc);
-    else interpret_escp(bytes, doc, pins);
+    doc.sink = std::move(sink);
+    if (lang == Lang::pcl) interpret_pcl(r, doc);
+    else interpret_escp(r, doc, pins);
+    doc.sink = nullptr;
     return doc;
 }
+
+}  // namespace
+
+Document interpret(std::span<const uint8_t> bytes, Lang lang, PageSink sink, Pins pins) {
+    Reader r(bytes);
+    return interpret_from(r, lang, std::move(sink), pins);
+}
+
+Document interpret(std::istream& in, Lang lang, PageSink sink, Pins pins) {
+    Reader r(in);
+    return interpret_from(r, lang, std::move(sink), pins);
+}
+
+Document interpret(std::span<const uint8_t> bytes, Lang lang, Pins pins) { return interpret(bytes, lang, nullptr, pins); }
 
 std::string warnings(const Document& doc) {
     std::string w;
@@ -92,7 +182,7 @@ std::string warnings(const Document& doc) {
     if (doc.unknown) add(std::to_string(doc.unknown) + " unknown code(s) skipped");
     if (doc.clipped) add(std::to_string(doc.clipped) + " dot column(s) or character(s) beyond the page dropped");
     if (doc.truncated) add("the input ends inside a code");
-    if (doc.pages.size() >= max_pages) add("only the first " + std::to_string(max_pages) + " pages are kept");
+    if (doc.page_count >= max_pages) add("only the first " + std::to_string(max_pages) + " pages are kept");
     return w;
 }
 

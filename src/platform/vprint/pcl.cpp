@@ -552,9 +552,8 @@ struct Pcl {
             while (!r.done() && r.peek() != '\n' && r.peek() != ESC) r.get();
         }
     }
-    void run(std::span<const uint8_t> bytes) {
+    void run(Reader& r) {
         b.page_break(sheet_w(), sheet_h());
-        Reader r{bytes};
         while (!r.done() && !b.full()) {
             const uint8_t c = static_cast<uint8_t>(r.get());
             switch (c) {
@@ -580,9 +579,9 @@ struct Pcl {
 
 }  // namespace
 
-void interpret_pcl(std::span<const uint8_t> bytes, Document& doc) {
+void interpret_pcl(Reader& r, Document& doc) {
     Pcl p(doc);
-    p.run(bytes);
+    p.run(r);
 }
 
 }  // namespace vprint

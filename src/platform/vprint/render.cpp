@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
@@ -109,55 +110,182 @@ void draw_page(cairo_t* cr, const Page& p) {
 
 std::string status_text(cairo_status_t st) { return cairo_status_to_string(st); }
 
+// The part of a page that holds print, in points: text cells without their outer blanks (the
+// font's ascent and descent high) and the dots of images. Empty when nothing is printed.
+struct Box {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    bool empty() const { return x1 < x0; }
+    void add(double ax, double ay, double bx, double by) {
+        x0 = std::min(x0, ax), y0 = std::min(y0, ay), x1 = std::max(x1, bx), y1 = std::max(y1, by);
+    }
+};
+
+// DejaVu Sans Mono's ascent and descent, in ems: box lines and blocks reach both.
+constexpr double kAscent = 0.93, kDescent = 0.24;
+
+Box print_box(const Page& p) {
+    Box b;
+    for (const auto& t : p.texts) {
+        const size_t first = t.utf8.find_first_not_of(' ');
+        if (first == std::string::npos && !t.underline) continue;
+        // Blanks are one byte each in the run's text, so they count as characters.
+        const size_t lead = t.underline ? 0 : first;
+        const size_t trail = t.underline ? 0 : t.utf8.size() - 1 - t.utf8.find_last_not_of(' ');
+        b.add(t.x + static_cast<double>(lead) * t.advance, t.baseline - kAscent * t.size,
+              t.x + static_cast<double>(t.chars - static_cast<int>(trail)) * t.advance,
+              t.baseline + std::max(kDescent, 1.0 / 8 + 1.0 / 32) * t.size);
+    }
+    for (const auto& img : p.images) {
+        int r0 = img.rows, r1 = -1, c0 = img.cols, c1 = -1;
+        const size_t stride = img.stride();
+        for (int r = 0; r < img.rows; ++r) {
+            const uint8_t* row = img.bits.data() + static_cast<size_t>(r) * stride;
+            for (size_t i = 0; i < stride; ++i) {
+                if (!row[i]) continue;
+                r0 = std::min(r0, r), r1 = r;
+                const int lo = static_cast<int>(i) * 8 + std::countl_zero(row[i]);
+                const int hi = static_cast<int>(i) * 8 + 7 - std::countr_zero(row[i]);
+                c0 = std::min(c0, lo), c1 = std::max(c1, std::min(hi, img.cols - 1));
+            }
+        }
+        if (r1 >= 0)
+            b.add(img.x + c0 * img.dot_w, img.y + r0 * img.dot_h, img.x + (c1 + 1) * img.dot_w,
+                  img.y + (r1 + 1) * img.dot_h);
+    }
+    return b;
+}
+
+void draw_placed(cairo_t* cr, const Page& p, const Placement& at) {
+    cairo_save(cr);
+    cairo_translate(cr, at.dx, at.dy);
+    cairo_scale(cr, at.scale, at.scale);
+    draw_page(cr, p);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
-bool render_pdf(const Document& doc, const std::string& path, std::string& why) {
-    const Page blank;
-    const Page& first = doc.pages.empty() ? blank : doc.pages.front();
-    Surface s(cairo_pdf_surface_create(path.c_str(), first.width, first.height));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
-        return why = path + ": " + status_text(cairo_surface_status(s.get())), false;
-    cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATOR, "KORVANT");
-    {
-        Ctx cr(cairo_create(s.get()));
-        if (doc.pages.empty()) cairo_show_page(cr.get());
-        for (const auto& p : doc.pages) {
-            cairo_pdf_surface_set_size(s.get(), p.width, p.height);
-            draw_page(cr.get(), p);
-            cairo_show_page(cr.get());
-        }
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            return why = path + ": " + status_text(cairo_status(cr.get())), false;
+std::optional<Paper> paper_named(std::string_view name) {
+    if (name == "a4") return Paper::a4;
+    if (name == "letter") return Paper::letter;
+    if (name == "form") return Paper::form;
+    return std::nullopt;
+}
+
+Placement place(const Page& page, Paper paper) {
+    Placement at;
+    if (paper == Paper::form) {
+        at.sheet_w = page.width, at.sheet_h = page.height;
+        return at;
     }
-    cairo_surface_finish(s.get());
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
-        return why = path + ": " + status_text(cairo_surface_status(s.get())), false;
+    at.sheet_w = paper == Paper::a4 ? 210 / 25.4 * 72 : 8.5 * 72;
+    at.sheet_h = paper == Paper::a4 ? 297 / 25.4 * 72 : 11 * 72;
+    const Box b = print_box(page);
+    if (b.empty()) return at;
+    constexpr double margin = 5 / 25.4 * 72;
+    const double room_w = at.sheet_w - 2 * margin, room_h = at.sheet_h - 2 * margin;
+    at.scale = std::min({1.0, room_w / std::max(b.x1 - b.x0, 1e-9), room_h / std::max(b.y1 - b.y0, 1e-9)});
+    // The least move that brings the scaled print inside the margins.
+    auto shift = [&](double lo, double hi, double sheet) {
+        return std::max(margin - lo * at.scale, std::min(sheet - margin - hi * at.scale, 0.0));
+    };
+    at.dx = shift(b.x0, b.x1, at.sheet_w);
+    at.dy = shift(b.y0, b.y1, at.sheet_h);
+    return at;
+}
+
+struct PdfWriter::Impl {
+    std::string path;
+    Paper paper;
+    Surface surface;
+    Ctx cr;
+    bool any = false;
+};
+
+PdfWriter::PdfWriter(const std::string& path, Paper paper) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    impl_->paper = paper;
+    const Page blank;
+    impl_->surface.reset(cairo_pdf_surface_create(path.c_str(), blank.width, blank.height));
+    if (cairo_surface_status(impl_->surface.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_pdf_surface_set_metadata(impl_->surface.get(), CAIRO_PDF_METADATA_CREATOR, "KORVANT");
+    impl_->cr.reset(cairo_create(impl_->surface.get()));
+}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::add(const Page& page) {
+    if (!impl_->cr || cairo_status(impl_->cr.get()) != CAIRO_STATUS_SUCCESS) return;
+    const Placement at = place(page, impl_->paper);
+    cairo_pdf_surface_set_size(impl_->surface.get(), at.sheet_w, at.sheet_h);
+    draw_placed(impl_->cr.get(), page, at);
+    cairo_show_page(impl_->cr.get());
+    impl_->any = true;
+}
+
+bool PdfWriter::finish(std::string& why) {
+    Impl& w = *impl_;
+    if (cairo_surface_status(w.surface.get()) != CAIRO_STATUS_SUCCESS)
+        return why = w.path + ": " + status_text(cairo_surface_status(w.surface.get())), false;
+    if (!w.any) cairo_show_page(w.cr.get());
+    w.any = true;
+    if (cairo_status(w.cr.get()) != CAIRO_STATUS_SUCCESS)
+        return why = w.path + ": " + status_text(cairo_status(w.cr.get())), false;
+    w.cr.reset();
+    cairo_surface_finish(w.surface.get());
+    if (cairo_surface_status(w.surface.get()) != CAIRO_STATUS_SUCCESS)
+        return why = w.path + ": " + status_text(cairo_surface_status(w.surface.get())), false;
     return true;
 }
 
-bool render_png(const Document& doc, const std::string& dir, double dpi, std::vector<std::string>& files,
-                std::string& why) {
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
-        const Page& p = doc.pages[i];
-        const int w = static_cast<int>(p.width * dpi / 72 + 0.5), h = static_cast<int>(p.height * dpi / 72 + 0.5);
-        Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
-        if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
-            return why = "page " + std::to_string(i + 1) + ": " + status_text(cairo_surface_status(s.get())), false;
-        {
-            Ctx cr(cairo_create(s.get()));
-            cairo_set_source_rgb(cr.get(), 1, 1, 1);
-            cairo_paint(cr.get());
-            cairo_scale(cr.get(), dpi / 72, dpi / 72);
-            draw_page(cr.get(), p);
-        }
-        char name[32];
-        std::snprintf(name, sizeof name, "/page-%03zu.png", i + 1);
-        const std::string path = dir + name;
-        const cairo_status_t st = cairo_surface_write_to_png(s.get(), path.c_str());
-        if (st != CAIRO_STATUS_SUCCESS) return why = path + ": " + status_text(st), false;
-        files.push_back(path);
+PngWriter::PngWriter(std::string dir, double dpi, Paper paper) : dir_(std::move(dir)), dpi_(dpi), paper_(paper) {}
+
+void PngWriter::add(const Page& p) {
+    if (!why_.empty()) return;
+    const Placement at = place(p, paper_);
+    const int w = static_cast<int>(at.sheet_w * dpi_ / 72 + 0.5), h = static_cast<int>(at.sheet_h * dpi_ / 72 + 0.5);
+    const size_t number = files_.size() + 1;
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
+        why_ = "page " + std::to_string(number) + ": " + status_text(cairo_surface_status(s.get()));
+        return;
     }
-    return true;
+    {
+        Ctx cr(cairo_create(s.get()));
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        cairo_scale(cr.get(), dpi_ / 72, dpi_ / 72);
+        draw_placed(cr.get(), p, at);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/page-%03zu.png", number);
+    const std::string path = dir_ + name;
+    const cairo_status_t st = cairo_surface_write_to_png(s.get(), path.c_str());
+    if (st != CAIRO_STATUS_SUCCESS) {
+        why_ = path + ": " + status_text(st);
+        return;
+    }
+    files_.push_back(path);
+}
+
+bool PngWriter::finish(std::string& why) const {
+    if (why_.empty()) return true;
+    why = why_;
+    return false;
+}
+
+bool render_pdf(const Document& doc, const std::string& path, std::string& why, Paper paper) {
+    PdfWriter w(path, paper);
+    for (const auto& p : doc.pages) w.add(p);
+    return w.finish(why);
+}
+
+bool render_png(const Document& doc, const std::string& dir, double dpi, std::vector<std::string>& files,
+                std::string& why, Paper paper) {
+    PngWriter w(dir, dpi, paper);
+    for (const auto& p : doc.pages) w.add(p);
+    files.insert(files.end(), w.files().begin(), w.files().end());
+    return w.finish(why);
 }
 
 }  // namespace vprint

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vprint {
@@ -50,9 +55,15 @@ struct Page {
     std::vector<Image> images;
 };
 
+// Receives each page as soon as the next one begins or the input ends.
+using PageSink = std::function<void(const Page&)>;
+
 struct Document {
     Lang lang = Lang::escp;
+    // Every page, or with a sink only the page being built: the sink has had the others.
     std::vector<Page> pages;
+    size_t page_count = 0;  // pages made, those handed to the sink included
+    PageSink sink;
     long unknown = 0;    // codes not understood, skipped by their length
     long clipped = 0;    // dots or characters beyond the page's edge, dropped
     bool truncated = false;  // the input ended inside a code or its data
@@ -62,15 +73,68 @@ inline constexpr size_t max_pages = 5000;
 
 // ESC/P or PCL, told by the bytes: PCL's reset, parameterised codes or raster transfer.
 Lang detect(std::span<const uint8_t> bytes);
+Lang detect(std::istream& in);  // read to its end
+// pins: the driver's kind when the program prints; unknown lets the codes read so far decide.
 Document interpret(std::span<const uint8_t> bytes, Lang lang, Pins pins = Pins::unknown);
+// Page by page: each finished page goes to sink and is dropped, so that memory holds one page
+// whatever the number of pages. The document returned has the counts, no pages.
+Document interpret(std::span<const uint8_t> bytes, Lang lang, PageSink sink, Pins pins = Pins::unknown);
+// The same from a stream read a block at a time, so that the input is never held whole either.
+Document interpret(std::istream& in, Lang lang, PageSink sink, Pins pins = Pins::unknown);
 
 // One line for the user about what was skipped; empty when nothing was.
 std::string warnings(const Document& doc);
 
+// The sheet a page is printed on: the printer's own form, or A4 or US Letter with the page's
+// print in the sheet's printable area (5 mm from every edge).
+enum class Paper { form, a4, letter };
+inline constexpr std::string_view paper_choices = "a4, letter or form";
+std::optional<Paper> paper_named(std::string_view name);
+
+// Where a page's print goes on its sheet, in points: at its true size where it fits the printable
+// area, else scaled uniformly to fit; moved only as far as it must to lie inside.
+struct Placement {
+    double sheet_w = 0, sheet_h = 0;
+    double scale = 1, dx = 0, dy = 0;  // sheet = page * scale + d
+};
+Placement place(const Page& page, Paper paper);
+
+// A PDF file written page by page.
+class PdfWriter {
+public:
+    PdfWriter(const std::string& path, Paper paper);
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+    ~PdfWriter();
+    void add(const Page& page);
+    // Ends the file (a blank page when none was added); false with a reason when it cannot be written.
+    bool finish(std::string& why);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One PNG a page named page-001.png … in dir, at dpi; after a failure the pages that follow are
+// not written.
+class PngWriter {
+public:
+    PngWriter(std::string dir, double dpi, Paper paper);
+    void add(const Page& page);
+    const std::vector<std::string>& files() const { return files_; }
+    bool finish(std::string& why) const;
+
+private:
+    std::string dir_, why_;
+    double dpi_;
+    Paper paper_;
+    std::vector<std::string> files_;
+};
+
 // Renders every page; false with a reason when the file cannot be written.
-bool render_pdf(const Document& doc, const std::string& path, std::string& why);
+bool render_pdf(const Document& doc, const std::string& path, std::string& why, Paper paper = Paper::form);
 // One PNG per page named page-001.png … in dir, at dpi; the names written go to files.
 bool render_png(const Document& doc, const std::string& dir, double dpi, std::vector<std::string>& files,
-                std::string& why);
+                std::string& why, Paper paper = Paper::form);
 
 }  // namespace vprint
