@@ -32,25 +32,31 @@ std::array<std::vector<uint8_t>*, 3> listen() { return {&adr_ptr1, &adr_ptr2, &t
 
 }  // namespace
 
-void load_adressen() {
+bool adressen_lesen(int& err) {
     dos::File f;
-    if (!f.open(adr_name().c_str(), dos::o_rdonly | dos::o_binary)) return;
+    if (!f.open(adr_name().c_str(), dos::o_rdonly | dos::o_binary)) return true;
     for (std::vector<uint8_t>* l : listen()) {
         const auto n = static_cast<unsigned>(std::min<size_t>(l->size(), adr_block));
         const int r = f.read(l->data(), n);
         if (r < 0) {
-            check_error();
-            return;
+            err = dos::last_error();
+            return false;
         }
-        if (r < static_cast<int>(n)) return;  // the file ends here
+        if (r < static_cast<int>(n)) return true;  // the file ends here
     }
+    return true;
 }
 
-void save_adressen() {
+void load_adressen() {
+    int err = 0;
+    if (!adressen_lesen(err)) check_error();
+}
+
+bool adressen_schreiben(int& err) {
     dos::SafeWrite w;
     if (!w.begin(adr_name().c_str())) {
-        check_error();
-        return;
+        err = dos::last_error();
+        return false;
     }
     bool ok = true;
     for (std::vector<uint8_t>* l : listen()) {
@@ -61,9 +67,17 @@ void save_adressen() {
         ok = ok && w.write_all(block.data(), adr_block);
     }
     if (!ok || !w.commit()) {
+        err = dos::last_error();
         w.abandon();
-        check_error();
+        dos::set_last_error(err);
+        return false;
     }
+    return true;
+}
+
+void save_adressen() {
+    int err = 0;
+    if (!adressen_schreiben(err)) check_error();
 }
 
 // ---- the list editor -----------------------------------------------------------------------------
