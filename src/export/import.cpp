@@ -141,17 +141,32 @@ bool make_season(const std::string& host_path, const std::string& title, const s
     torart_v = torart_neu();
 
     int err = 0;
-    if (stfl_dateien_anlegen(err)) return true;
-    why = host_path + ": " + dos_meldung(err);
-    // A replaced season's lineups come back when its season file stayed.
-    if (auf_da && !alt_auf.empty()) {
-        dos::SafeWrite w;
-        if (!w.begin(sptgname.data()) || !w.write_all(alt_auf.data(), static_cast<unsigned>(alt_auf.size())) ||
-            !w.commit()) {
-            w.abandon();
-            why += "; its lineup file could not be restored";
-        }
+    if (!stl_da && !(auf_da && !alt_auf.empty())) {
+        if (stfl_dateien_anlegen(err)) return true;
+        why = host_path + ": " + dos_meldung(err);
+        return false;
     }
+    // A season replaced: the new season file first, then the emptied lineup file, each at
+    // once. Stopped in between, the new season file's count of 0 holds no lineup of the old.
+    if (!stfl_schreiben(err)) {
+        why = host_path + ": " + dos_meldung(err);
+        return false;
+    }
+    dos::SafeWrite auf;
+    if (auf.begin(sptgname.data()) && auf.commit()) return true;
+    err = dos::last_error();
+    auf.abandon();
+    why = host_path + ": " + dos_meldung(err);
+    // The old season file comes back to its lineups.
+    bool zurueck = false;
+    if (stl_da) {
+        dos::SafeWrite w;
+        zurueck = w.begin(stflname.data()) && w.write_all(alt_stl.data(), static_cast<unsigned>(alt_stl.size())) && w.commit();
+        if (!zurueck) w.abandon();
+    } else {
+        zurueck = dos::unlink(stflname.data()) == 0;
+    }
+    if (!zurueck) why += "; the new season file stays, without lineups";
     return false;
 }
 

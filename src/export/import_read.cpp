@@ -324,7 +324,12 @@ bool to_cp437(std::string_view utf8, std::string& out, std::string& why) {
 
 Squad squad_from_csv(std::string_view utf8) {
     Squad s;
-    std::vector<std::pair<int, std::string>> namen;  // line, UTF-8 text
+    struct Zeile {
+        int line;
+        std::string text;        // UTF-8
+        bool gemeldet = false;   // its problem is reported already
+    };
+    std::vector<Zeile> namen;
     const std::vector<Row> rows = read_csv(utf8, find_separator(utf8));
     // The header row: the first row with anything in it.
     int spalte = -1;
@@ -339,10 +344,18 @@ Squad squad_from_csv(std::string_view utf8) {
         break;
     }
     if (spalte >= 0) {
+        const size_t breite = rows[kopf].fields.size();
         for (size_t r = kopf + 1; r < rows.size(); ++r) {
             const auto& f = rows[r].fields;
-            namen.emplace_back(rows[r].line,
-                               static_cast<size_t>(spalte) < f.size() ? std::string(trim(f[static_cast<size_t>(spalte)])) : "");
+            // More fields than headings: most likely a name holding the separator unquoted.
+            if (f.size() > breite) {
+                s.problems.push_back({rows[r].line, "more fields than the header row (a name with '" +
+                                                        std::string(1, find_separator(utf8)) + "' needs quotes)"});
+                namen.push_back({rows[r].line, "-", true});  // a player all the same, for the count
+                continue;
+            }
+            namen.push_back({rows[r].line,
+                             static_cast<size_t>(spalte) < f.size() ? std::string(trim(f[static_cast<size_t>(spalte)])) : ""});
         }
     } else {
         // One name a line; a line quoted as a whole is unquoted.
@@ -359,15 +372,15 @@ Squad squad_from_csv(std::string_view utf8) {
                 }
                 n = std::string(trim(n));
             }
-            namen.emplace_back(static_cast<int>(k) + 1, std::move(n));
+            namen.push_back({static_cast<int>(k) + 1, std::move(n)});
         }
     }
     // Empty lines after the last name end the file; an empty one before it is a gap.
-    while (!namen.empty() && namen.back().second.empty()) namen.pop_back();
+    while (!namen.empty() && namen.back().text.empty()) namen.pop_back();
     int n = 0;
-    for (const auto& [line, text] : namen) {
+    for (const auto& [line, text, gemeldet] : namen) {
         std::string cp;
-        const std::string why = name_fehler(text, cp);
+        const std::string why = gemeldet ? std::string() : name_fehler(text, cp);
         if (!why.empty()) s.problems.push_back({line, why});
         if (++n > max_splr) {
             s.problems.push_back({line, "more than " + std::to_string(max_splr) + " players"});

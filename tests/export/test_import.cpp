@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "export/import_read.h"
+#include "export/import.h"
+#include "platform/dos.h"
 #include "support/harness.h"
+#include "support/held_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +116,7 @@ TEST(Import, EveryLineBreakingTheSquadRulesIsReportedAndNothingWritten) {
         {"42 players", vierzig, {"line 41: more than 40 players", "line 42: more than 40 players"}},
         {"an empty name in the name column", "nummer;name\n0;Anna\n1;\n2;Berta\n", {"line 3: empty name"}},
         {"a tab in a name", "An\tna\n", {"line 1: control character"}},
+        {"a name with the separator unquoted", "Nr,Name\n1,Meier, Hans\n2,Udo\n", {"line 2: more fields than the header row (a name with ',' needs quotes)"}},
         {"no names at all", "\n\n", {"line 1: no player names"}},
         {"a name of 21 characters after a quoted line break", "name;x\n\"A\nB\";1\nAbcdefghijKlmnopqrstU;2\n",
          {"line 2: control character", "line 4: name longer than 20 characters (21)"}},
@@ -196,6 +199,79 @@ TEST(Import, LastSeasonsSquadAndAnExistingSeasonReplacedOnlyWithForce) {
     EXPECT_EQ(k.status, 1);
     EXPECT_NE(k.err.find("KAPUTT.STL: not a readable season file"), std::string::npos) << k.err;
     EXPECT_FALSE(fs::exists(d / "AUS.STL"));
+}
+
+TEST(Import, AFaultWhileReplacingASeasonLeavesTheOldSeasonAsItWas) {
+    const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
+    int nth = 1;
+    for (;; ++nth) {
+        TempDir d;
+        for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
+        const auto stl = ktest::read_bytes(d / "EICHEN.STL"), auf = ktest::read_bytes(d / "EICHEN.AUF");
+        dos::reset_all();
+        dos::inject_fault(nth);
+        std::string why;
+        const bool ok = importer::make_season((d / "EICHEN.STL").string(), "Neu", {"Anna", "Berta"}, true, why);
+        const bool hit = dos::fault_points() >= nth;
+        dos::reset_all();
+        EXPECT_EQ(listing(d), (std::vector<std::string>{"EICHEN.AUF", "EICHEN.STL"})) << "fault " << nth;
+        // A fault that changes nothing on disk (closing a file only read) lets it succeed.
+        if (ok) {
+            EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL").size(), 149u + 2 * 21) << "fault " << nth;
+            EXPECT_EQ(ktest::read_bytes(d / "EICHEN.AUF").size(), 0u) << "fault " << nth;
+        } else {
+            EXPECT_FALSE(why.empty()) << "fault " << nth;
+            EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL"), stl) << "fault " << nth;
+            EXPECT_EQ(ktest::read_bytes(d / "EICHEN.AUF"), auf) << "fault " << nth;
+        }
+        if (!hit) {
+            EXPECT_TRUE(ok) << why;
+            break;
+        }
+    }
+    EXPECT_GE(nth, 5);  // the season file's create, writes and rename; the lineup file's create and rename
+
+    // Killed at any of these calls: the old season, or the new season file (its count of 0
+    // over the old lineups, which the next lineup saved cuts off), or the new season; never the
+    // old season file over an emptied lineup file.
+    for (int k = 1; k < nth; ++k) {
+        TempDir d;
+        for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
+        const auto stl = ktest::read_bytes(d / "EICHEN.STL"), auf = ktest::read_bytes(d / "EICHEN.AUF");
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dos::reset_all();
+            dos::inject_fault(k, dos::FaultAction::stop);
+            std::string why;
+            importer::make_season((d / "EICHEN.STL").string(), "Neu", {"Anna", "Berta"}, true, why);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const bool killed = WIFEXITED(status) && WEXITSTATUS(status) == dos::fault_stop_status;
+        const auto s = ktest::read_bytes(d / "EICHEN.STL"), a = ktest::read_bytes(d / "EICHEN.AUF");
+        const bool alt = s == stl, neu = s.size() == 149u + 2 * 21 && s[35] == 2;
+        EXPECT_TRUE((alt && a == auf) || (neu && (a == auf || a.empty()))) << "killed at call " << k << ": " << killed;
+    }
+}
+
+TEST(Import, ASeasonLoadedInAnotherProgramIsNotWritten) {
+    TempDir d;
+    ktest::write_season(d.path(), {"Anna"});
+    ktest::write_file(d / "liste.csv", "Name\nBerta\n");
+    const auto stl = ktest::read_bytes(d / "SAISON.STL");
+    ktest::HeldLock lock(d / "SAISON.STL", ktest::LockBy::process);
+    ASSERT_TRUE(lock.held());
+    for (const std::string& args : {"--squad " + q(d / "liste.csv") + " --title T --force " + q(d / "SAISON.STL"),
+                                    "--addresses " + q(d / "liste.csv") + " --into " + q(d / "SAISON.ADR")}) {
+        const ImportRun e = run_import(d, args);
+        EXPECT_EQ(e.status, 1) << args;
+        EXPECT_NE(e.err.find("the season is in use by another program"), std::string::npos) << e.err;
+    }
+    EXPECT_EQ(ktest::read_bytes(d / "SAISON.STL"), stl);
+    EXPECT_EQ(listing(d), (std::vector<std::string>{"SAISON.AUF", "SAISON.STL", "liste.csv"}));
 }
 
 // ---- addresses --------------------------------------------------------------------------------
