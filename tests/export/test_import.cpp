@@ -333,6 +333,20 @@ TEST(Import, AddressesGoAfterTheListsEntriesCutToTheFieldsWithAWarning) {
                               "Telefon-Nr. \"+49 170 1234567890\" cut to 15"})
             EXPECT_NE(e.err.find(w), std::string::npos) << f.was << e.err;
         EXPECT_EQ(ktest::read_text(d / f.datei), f.inhalt);
+        if (&f != &faelle.front()) continue;
+
+        // The address book shows them after the entry there, as typed in.
+        TempDir s;
+        ktest::write_season(s.path(), {"Anna"});
+        fs::copy_file(d / "EICHEN.ADR", s / "SAISON.ADR");
+        const auto r = ktest::run_headless(s.path(), " l<Enter><Enter>aa" + ktest::T(s, "a.txt"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto screen = ktest::read_lines(s / "a.txt");
+        ASSERT_EQ(screen.size(), 30u);
+        EXPECT_NE(screen[4].find("Brinkmann Jonas"), std::string::npos) << screen[4];
+        EXPECT_NE(screen[5].find("Müller Jörg               Lindenallee 12  12345 Eichenhain     0123 999"), std::string::npos) << screen[5];
+        EXPECT_NE(screen[6].find("Meier Hans                Ein sehr langer 54321 Bad Obernkirch +49 170 1234567"), std::string::npos)
+            << screen[6];
     }
 }
 
