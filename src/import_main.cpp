@@ -64,7 +64,7 @@ int report(const std::string& file, const std::vector<importer::Problem>& proble
 int main(int argc, char** argv) {
     std::string squad, addresses, into, list = "players", target;
     std::string title;
-    bool have_title = false, force = false;
+    bool have_title = false, have_list = false, force = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             else if (a == "--title") title = v, have_title = true;
             else if (a == "--addresses") addresses = v;
             else if (a == "--into") into = v;
-            else if (v == "players" || v == "others") list = v;
+            else if (v == "players" || v == "others") list = v, have_list = true;
             else return usage("--list must be players or others");
         } else if (!a.empty() && a[0] == '-') {
             return usage("unknown option " + a);
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     if (!squad.empty()) {
         if (!have_title) return usage("--squad needs --title");
         if (target.empty()) return usage("no new season file given");
-        if (!into.empty()) return usage("--into belongs to --addresses");
+        if (!into.empty() || have_list) return usage("--into and --list belong to --addresses");
         std::vector<std::string> names;
         if (ends_with(squad, ".stl")) {
             if (!importer::squad_from_season(squad, names, why)) return fail(why);
@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     const importer::Addresses a =
         vcard ? importer::addresses_from_vcard(bytes) : importer::addresses_from_csv(importer::to_utf8(bytes));
     if (!a.problems.empty()) return report(addresses, a.problems);
+    if (a.entries.empty()) return fail(addresses + ": no addresses in it; nothing written");
     std::vector<importer::Entry> entries;
     std::vector<std::string> warnings;
     for (const importer::Address& e : a.entries) entries.push_back(importer::to_entry(e, warnings));

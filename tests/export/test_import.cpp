@@ -377,6 +377,7 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
         {"a short address file", "Name\nA\n", adr.substr(0, 5000), "not an address file (5000 bytes, 11376 expected)"},
         {"no column Name", "Vorname;Ort\nA;B\n", adr, "line 1: the header row has no column \"Name\""},
         {"a vCard without its end", "BEGIN:VCARD\nN:A;B\n", adr, "line 1: vCard without END:VCARD"},
+        {"no addresses", "Name;Ort\n;\n", adr, "in.csv: no addresses in it; nothing written"},
     };
     for (const Fall& f : faelle) {
         TempDir t;
@@ -388,6 +389,22 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
         EXPECT_EQ(ktest::read_text(t / "B.ADR"), f.adr) << f.was;
         EXPECT_EQ(listing(t), (std::vector<std::string>{"B.ADR", "in.csv"})) << f.was;
     }
+}
+
+TEST(Import, OptionsThatDoNotGoTogetherAreRefusedBeforeAnythingIsRead) {
+    TempDir d;
+    for (const std::string& args : {std::string(), std::string("--squad a.csv NEU.STL"), std::string("--squad a.csv --title T"),
+                                    std::string("--squad a.csv --addresses b.vcf --title T NEU.STL"),
+                                    std::string("--squad a.csv --title T --list others NEU.STL"),
+                                    std::string("--addresses b.vcf"), std::string("--addresses b.vcf --into A.ADR --list alle"),
+                                    std::string("--addresses b.vcf --into A.ADR --force"), std::string("--sep , NEU.STL")}) {
+        const ImportRun e = run_import(d, args);
+        EXPECT_EQ(e.status, 2) << args;
+        EXPECT_NE(e.err.find("usage: korvant-import"), std::string::npos) << args;
+    }
+    const std::string help = (d / "help.txt").string();
+    ASSERT_EQ(std::system((std::string(KORVANT_IMPORT_EXE) + " --help >" + help).c_str()), 0);
+    EXPECT_NE(ktest::read_text(help).find("replaced only with --force"), std::string::npos);
 }
 
 // ---- the readers ------------------------------------------------------------------------------
