@@ -2,7 +2,9 @@
 // its squad, last season's squad, and addresses added to the address book.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
