@@ -44,15 +44,22 @@ int lies_adressen(const char* path, const std::array<std::vector<uint8_t>*, 3>& 
     return 1;
 }
 
-void load_adressen() {
-    if (lies_adressen(adr_name().c_str(), listen()) < 0) check_error();
+bool adressen_lesen(int& err) {
+    if (lies_adressen(adr_name().c_str(), listen()) >= 0) return true;
+    err = dos::last_error();
+    return false;
 }
 
-void save_adressen() {
+void load_adressen() {
+    int err = 0;
+    if (!adressen_lesen(err)) check_error();
+}
+
+bool adressen_schreiben(int& err) {
     dos::SafeWrite w;
     if (!w.begin(adr_name().c_str())) {
-        check_error();
-        return;
+        err = dos::last_error();
+        return false;
     }
     bool ok = true;
     for (std::vector<uint8_t>* l : listen()) {
@@ -63,9 +70,17 @@ void save_adressen() {
         ok = ok && w.write_all(block.data(), adr_block);
     }
     if (!ok || !w.commit()) {
+        err = dos::last_error();
         w.abandon();
-        check_error();
+        dos::set_last_error(err);
+        return false;
     }
+    return true;
+}
+
+void save_adressen() {
+    int err = 0;
+    if (!adressen_schreiben(err)) check_error();
 }
 
 // ---- the list editor -----------------------------------------------------------------------------

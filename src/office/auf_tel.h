@@ -21,6 +21,10 @@ int lies_adressen(const char* path, const std::array<std::vector<uint8_t>*, 3>& 
 void load_adressen();
 // Writes the three lists to the address file of the current season file name.
 void save_adressen();
+// The two without a message: false with err set to the DOS error (a missing file is read as
+// nothing, and true).
+bool adressen_lesen(int& err);
+bool adressen_schreiben(int& err);
 
 // ---- the list editor ---------------------------------------------------------------------------
 // A field of an entry: first and last screen column, and the highest cursor offset inside it.

@@ -33,11 +33,12 @@ std::array<fld_inh, max_splr> splrinh = [] {
 constexpr std::array<const char*, anz_torart> torart_namen = {"Schuss"_cp,   "Freistoß"_cp,   "Elfmeter"_cp,
                                                               "Eigentor"_cp, "Kopfball"_cp,   "Linksschuß"_cp,
                                                               "Rechtsschuß"_cp};
-std::array<std::array<char, 16>, anz_torart> torart_v = [] {
+std::array<std::array<char, 16>, anz_torart> torart_neu() {
     std::array<std::array<char, 16>, anz_torart> t{};
     for (size_t k = 0; k < t.size(); ++k) std::strncpy(t[k].data(), torart_namen[k], torart_lgth);
     return t;
-}();
+}
+std::array<std::array<char, 16>, anz_torart> torart_v = torart_neu();
 int stfl_flag = 0;
 int new_aufstlg_flag = 0;
 int splrzahl = 0;
@@ -447,7 +448,7 @@ int load_stfl_path(const char* name) {
     return load_named();
 }
 
-int s_dat_stfl() {
+bool stfl_schreiben(int& err) {
     const int n = std::clamp(anzsplr, 0, max_splr);
     std::array<uint8_t, stfl_kopf_bytes> kopf{};
     kopf[0] = version_nr & 0xFF;
@@ -458,22 +459,30 @@ int s_dat_stfl() {
     kopf[35] = static_cast<uint8_t>(n & 0xFF);
     kopf[36] = 0;
 
-    // A file that cannot be created is reported too: the caller's data would look saved.
     dos::SafeWrite w;
     if (!w.begin(stflname.data())) {
-        check_error();
-        return 0;
+        err = dos::last_error();
+        return false;
     }
     bool ok = w.write_all(kopf.data(), kopf.size());
     for (int k = 0; ok && k < n; ++k) ok = w.write_all(splrinh[static_cast<size_t>(k)].feld.data(), 21);
     ok = ok && w.write_all(torart_v.data(), sizeof(torart_v));
     // The old file is replaced only when every byte is written; the lock moves to the new one.
     if (!ok || !w.commit_locked()) {
+        err = dos::last_error();
         w.abandon();
-        check_error();
-        return 0;
+        dos::set_last_error(err);
+        return false;
     }
-    return 1;
+    return true;
+}
+
+int s_dat_stfl() {
+    // A file that cannot be created is reported too: the caller's data would look saved.
+    int err = 0;
+    if (stfl_schreiben(err)) return 1;
+    check_error();
+    return 0;
 }
 
 void stfl_freigeben() { dos::unlock_file(); }

@@ -108,6 +108,8 @@ extern int anzsptg;                     // lineups in the lineup file, 0-50
 extern int anzsplr;                     // squad players, 0-40
 extern std::array<fld_inh, max_splr> splrinh;
 extern std::array<std::array<char, 16>, anz_torart> torart_v;
+// The goal kinds a season starts with.
+std::array<std::array<char, 16>, anz_torart> torart_neu();
 // 1 while a season file is loaded; season commands refuse while it is 0.
 extern int stfl_flag;
 // 1 while the current lineup is one just entered, inserted or corrected.
@@ -172,6 +174,8 @@ int load_stfl_datei();
 int load_stfl_path(const char* name);
 // Rewrites the season file; the new file keeps the season's file lock.
 int s_dat_stfl();
+// As s_dat_stfl without a message: false with err set to the DOS error.
+bool stfl_schreiben(int& err);
 // While a season is loaded its season file is held with a file lock, so that a second program
 // refuses to load it and cannot overwrite this one's saves. The lock goes with this call: when
 // another season is loaded or made, and at the end of the program.

@@ -137,31 +137,11 @@ bool vorhanden(const std::string& name, long& laenge) {
     return true;
 }
 
-// Creates the new season's files under stflname: the empty lineup file first, so that the
-// season exists from the moment its season file appears. False with the error shown.
+// Creates the new season's files and reports a failure. False with the error shown.
 bool create_files() {
-    if (!make_sptgname()) {
-        pr_error(dos::e_nopath);
-        return false;
-    }
-    // On a failure the lineup file made just now goes again.
-    const auto weg = [] {
-        const int err = dos::last_error();
-        dos::unlink(sptgname.data());
-        dos::set_last_error(err);
-    };
-    dos::File auf;
-    if (!auf.create(sptgname.data())) {
-        pr_error(dos::last_error());
-        return false;
-    }
-    if (auf.close() != 0) {
-        weg();
-        pr_error(dos::last_error());
-        return false;
-    }
-    if (s_dat_stfl()) return true;
-    weg();  // s_dat_stfl has reported its failure
+    int err = 0;
+    if (stfl_dateien_anlegen(err)) return true;
+    pr_error(err);
     return false;
 }
 
@@ -213,6 +193,28 @@ bool name_eingabe() {
 }
 
 }  // namespace
+
+bool stfl_dateien_anlegen(int& err) {
+    if (!make_sptgname()) {
+        err = dos::e_nopath;
+        return false;
+    }
+    // On a failure the lineup file made just now goes again.
+    const auto weg = [&err] {
+        err = dos::last_error();
+        dos::unlink(sptgname.data());
+        dos::set_last_error(err);
+        return false;
+    };
+    dos::File auf;
+    if (!auf.create(sptgname.data())) {
+        err = dos::last_error();
+        return false;
+    }
+    if (auf.close() != 0) return weg();
+    if (stfl_schreiben(err)) return true;
+    return weg();
+}
 
 bool splr_leer(const fld_inh& f) {
     return std::all_of(f.feld.begin(), f.feld.begin() + splrlength, [](char ch) { return ch == ' ' || ch == 0; });

@@ -11,6 +11,10 @@ extern int splractzl;
 // Creates a new season: squad, title, goal kinds, file name; writes the season file and an
 // empty lineup file. 1 created and loaded, 0 cancelled or failed.
 int neue_stfldatei();
+// Writes the new season held in memory under stflname: an empty lineup file first, so that
+// the season exists from the moment its season file appears, then the season file. Reports
+// nothing: false with err set to the DOS error, and no file of the two left behind.
+bool stfl_dateien_anlegen(int& err);
 // The squad editor of a new season: 27 after a confirmed cancel, 63 after a confirmed end,
 // 0 when no name was entered.
 int splrinp(std::array<fld_inh, max_splr>& splr);
