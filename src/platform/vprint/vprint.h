@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct _cairo;  // cairo_t
+
 namespace vprint {
 
 enum class Lang { escp, pcl };
@@ -61,6 +63,10 @@ Document interpret(std::span<const uint8_t> bytes, Lang lang);
 
 // One line for the user about what was skipped; empty when nothing was.
 std::string warnings(const Document& doc);
+
+// Draws one page in black on a cairo context whose units are points from the page's top left
+// corner (a PDF page, an image, a printer's page).
+void draw_page(_cairo* cr, const Page& p);
 
 // Renders every page; false with a reason when the file cannot be written.
 bool render_pdf(const Document& doc, const std::string& path, std::string& why);
