@@ -33,6 +33,9 @@
 #include <unistd.h>
 
 #include "platform/vprint/vprint.h"
+#ifdef _WIN32
+#include "platform/win/printer_win.h"
+#endif
 
 extern char** environ;
 
@@ -44,7 +47,8 @@ constexpr int kNotReady = st_io_error;  // not selected, I/O error
 constexpr int kDeviceWaitMs = 1000;     // how long a byte waits for a busy device, as the BIOS did
 constexpr size_t kFileChunk = 64 * 1024; // a file target writes its bytes in chunks of this size
 
-enum class Kind { file, device, command, pdf, cups };
+// win and raw: an installed Windows printer, drawn on page by page or sent the bytes unchanged.
+enum class Kind { file, device, command, pdf, cups, win, raw };
 
 // A host descriptor that closes itself.
 class Fd {
@@ -97,7 +101,7 @@ struct Port {
     }
     Kind kind = Kind::pdf;
     std::string path = "DRUCK";  // the file, device or PDF folder
-    std::string queue;           // the printing service's queue; empty: its default
+    std::string queue;           // the printing service's queue or the Windows printer; empty: the default
     std::vector<std::string> argv;
     Fd out;                  // open file or device
     std::string job;         // bytes of the current printout for a command, PDF or service target
@@ -211,6 +215,15 @@ int target_status(Port& p) {
     case Kind::cups:
         p.command_ok = program_found("lp");
         return p.command_ok ? kReady : kNotReady;
+    case Kind::win:
+    case Kind::raw: {
+#ifdef _WIN32
+        std::string found, why;
+        return winprint::find_printer(p.queue, found, why) ? kReady : kNotReady;
+#else
+        return kNotReady;
+#endif
+    }
     }
     return kNotReady;
 }
@@ -487,6 +500,29 @@ JobResult deliver(const Port& p, const std::string& data) {
     return r;
 }
 
+#ifdef _WIN32
+// Hands a printout to an installed Windows printer, drawn or raw; what the printer does not
+// take stays in the print folder as the raw bytes.
+JobResult deliver_windows(const Port& p, const std::string& data) {
+    JobResult r;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    std::string name, why;
+    bool ok = winprint::find_printer(p.queue, name, why);
+    if (ok && p.kind == Kind::raw) {
+        ok = winprint::print_raw(bytes, name, why);
+    } else if (ok) {
+        const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes));
+        const std::string w = vprint::warnings(doc);
+        if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
+        ok = winprint::print_pages(doc, name, why);
+    }
+    r.ok = ok;
+    if (ok) r.where = (p.kind == Kind::raw ? "raw:" : "win:") + name;
+    else r.where = keep_raw("DRUCK", data, why);
+    return r;
+}
+#endif
+
 }  // namespace
 
 JobResult last_job() { return port().last; }
@@ -567,8 +603,19 @@ bool parse_target(const std::string& target, Target& t, std::string& why) {
             return why = "the queue name \"" + rest + "\" is not a queue name", false;
         t.kind = Kind::cups;
         t.queue = rest;
+    } else if (kind == "win" || kind == "raw") {
+#ifdef _WIN32
+        // The printer must be installed; it is looked up again at each printout.
+        std::string found;
+        if (kind == "raw" && rest.empty()) return why = "no printer given for the raw target", false;
+        if (!winprint::find_printer(rest, found, why)) return false;
+        t.kind = kind == "win" ? Kind::win : Kind::raw;
+        t.queue = rest;
+#else
+        return why = "the " + kind + ": printer target is only on Windows", false;
+#endif
     } else {
-        return why = "the printer target must start with pdf:, cups:, file:, device: or command:", false;
+        return why = "the printer target must start with pdf:, cups:, file:, device:, command:, win: or raw:", false;
     }
     return true;
 }
@@ -604,6 +651,8 @@ bool describe_target(const std::string& target, const std::string& dir, std::str
     case Kind::device: where = "the raw bytes, to the device " + t.path; break;
     // The command line as written after the colon.
     case Kind::command: where = "the raw bytes, to the program " + target.substr(target.find(':') + 1); break;
+    case Kind::win: where = t.queue.empty() ? "the default Windows printer" : "the Windows printer " + t.queue; break;
+    case Kind::raw: where = "the raw bytes, to the Windows printer " + t.queue; break;
     }
     return true;
 }
@@ -671,6 +720,8 @@ int print_char(uint8_t ch) {
         p.job += static_cast<char>(ch);
         return kReady;
     case Kind::pdf:
+    case Kind::win:
+    case Kind::raw:
         p.job += static_cast<char>(ch);
         return kReady;
     }
@@ -688,6 +739,9 @@ JobResult end_job() {
         queue_command(p, std::move(data));
         return {};
     }
+#ifdef _WIN32
+    if (p.kind == Kind::win || p.kind == Kind::raw) return p.last = deliver_windows(p, data);
+#endif
     p.last = deliver(p, data);
     return p.last;
 }
@@ -699,7 +753,9 @@ bool never_busy() {
     case Kind::file:
     case Kind::command:
     case Kind::pdf:
-    case Kind::cups: return true;
+    case Kind::cups:
+    case Kind::win:
+    case Kind::raw: return true;
     case Kind::device: return false;
     }
     return false;

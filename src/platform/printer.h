@@ -22,7 +22,9 @@ bool parse_state(const std::string& name, State& out);
 // Targets: "pdf:FOLDER" (the default "pdf:DRUCK": each printout rendered to a PDF file there),
 // "cups:QUEUE" or "cups:" (the rendered PDF handed to the printing service's lp), "file:PATH"
 // (raw bytes appended), "device:PATH", "command:PROGRAM ARG..." (no shell, one run per
-// printout). Returns false with a reason for a malformed target.
+// printout); on Windows "win:PRINTER" or "win:" (the pages drawn on an installed printer, or
+// the default one) and "raw:PRINTER" (the bytes unchanged through the spooler), refused
+// elsewhere. Returns false with a reason for a malformed target or a printer not installed.
 bool set_target(const std::string& target, std::string& why);
 // Where the printouts of a target go, in words, as set_target takes it, with the paths of the
 // folder and file taken in the working folder dir ("PDF files in DIR/DRUCK"). False with the

@@ -40,9 +40,9 @@ bool parse_bool(std::string_view v, bool& out) {
 
 bool valid_printer(std::string_view v) {
     // The PDF folder and the printing service's queue may be left out: "DRUCK", the default queue.
-    for (std::string_view kind : {"pdf:", "cups:"})
+    for (std::string_view kind : {"pdf:", "cups:", "win:"})
         if (v.substr(0, kind.size()) == kind) return true;
-    for (std::string_view kind : {"file:", "device:", "command:"})
+    for (std::string_view kind : {"file:", "device:", "command:", "raw:"})
         if (v.substr(0, kind.size()) == kind) return !trim(v.substr(kind.size())).empty();
     return false;
 }
@@ -81,7 +81,9 @@ constexpr std::array key_table{
         "cups:QUEUE: the PDF to the printing service's QUEUE (cups: its default queue);\n"
         "file:PATH: the raw printer bytes appended to PATH;\n"
         "device:PATH: the raw bytes to a printer device such as /dev/usb/lp0;\n"
-        "command:PROGRAM ARG...: the raw bytes of each printout to a program, without a shell",
+        "command:PROGRAM ARG...: the raw bytes of each printout to a program, without a shell;\n"
+        "win:PRINTER: on Windows, the pages drawn on an installed printer (win: the default one);\n"
+        "raw:PRINTER: on Windows, the raw bytes to an installed printer through the spooler",
         set_printer},
     Key{"drive.X", "FOLDER", "the host folder of drive X: (A, B, D to Z; C: is the working folder)", set_drive},
     Key{"scale", "1 ... 16", "the window's whole scale factor (default: the largest that fits the screen)", set_scale},
