@@ -507,17 +507,19 @@ JobResult deliver_windows(const Port& p, const std::string& data) {
     JobResult r;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
     std::string name, why;
+    long job = 0;
     bool ok = winprint::find_printer(p.queue, name, why);
     if (ok && p.kind == Kind::raw) {
-        ok = winprint::print_raw(bytes, name, why);
+        ok = winprint::print_raw(bytes, name, job, why);
     } else if (ok) {
         const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes));
         const std::string w = vprint::warnings(doc);
         if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
-        ok = winprint::print_pages(doc, name, why);
+        ok = winprint::print_pages(doc, name, job, why);
     }
     r.ok = ok;
-    if (ok) r.where = (p.kind == Kind::raw ? "raw:" : "win:") + name;
+    // Told as the printing service's jobs are: the printer's name, '-' and the job's number.
+    if (ok) r.where = (p.kind == Kind::raw ? "raw:" : "win:") + name, r.request = name + "-" + std::to_string(job);
     else r.where = keep_raw("DRUCK", data, why);
     return r;
 }

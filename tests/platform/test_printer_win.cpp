@@ -197,6 +197,7 @@ TEST(PrinterWin, UnknownPrintersAreNamedWithThoseInstalled) {
         EXPECT_EQ(found, name);
     }
     why.clear();
-    EXPECT_FALSE(winprint::print_raw({}, "Gibt es nicht", why));
+    long job = 0;
+    EXPECT_FALSE(winprint::print_raw({}, "Gibt es nicht", job, why));
     EXPECT_NE(why.find("Gibt es nicht"), std::string::npos) << why;
 }

@@ -151,14 +151,15 @@ bool draw_pages(const vprint::Document& doc, PageSink& sink, std::string& why) {
     return true;
 }
 
-bool print_pages(const vprint::Document& doc, const std::string& printer, std::string& why) {
+bool print_pages(const vprint::Document& doc, const std::string& printer, long& job, std::string& why) {
     const std::wstring name = wide(printer);
     std::unique_ptr<std::remove_pointer_t<HDC>, DcFree> dc(CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr));
     if (!dc) return why = last_error(printer), false;
     DOCINFOW di{};
     di.cbSize = sizeof di;
     di.lpszDocName = L"KORVANT";
-    if (StartDocW(dc.get(), &di) <= 0) return why = last_error(printer + ": StartDoc"), false;
+    job = StartDocW(dc.get(), &di);
+    if (job <= 0) return why = last_error(printer + ": StartDoc"), false;
     PrinterPages sink(dc.get());
     if (!draw_pages(doc, sink, why)) {
         AbortDoc(dc.get());
@@ -169,7 +170,7 @@ bool print_pages(const vprint::Document& doc, const std::string& printer, std::s
     return true;
 }
 
-bool print_raw(std::span<const uint8_t> bytes, const std::string& printer, std::string& why) {
+bool print_raw(std::span<const uint8_t> bytes, const std::string& printer, long& job, std::string& why) {
     std::wstring name = wide(printer);
     HANDLE h = nullptr;
     if (!OpenPrinterW(name.data(), &h, nullptr)) return why = last_error(printer), false;
@@ -179,8 +180,8 @@ bool print_raw(std::span<const uint8_t> bytes, const std::string& printer, std::
     wchar_t raw[] = L"RAW";
     di.pDocName = doc_name;
     di.pDatatype = raw;
-    if (StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&di)) == 0)
-        return why = last_error(printer + ": StartDocPrinter"), false;
+    job = static_cast<long>(StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&di)));
+    if (job == 0) return why = last_error(printer + ": StartDocPrinter"), false;
     bool ok = StartPagePrinter(h) != 0;
     if (!ok) why = last_error(printer + ": StartPagePrinter");
     for (size_t at = 0; ok && at < bytes.size();) {

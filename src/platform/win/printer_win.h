@@ -39,10 +39,11 @@ public:
 // paper's top left corner at the device's resolution.
 bool draw_pages(const vprint::Document& doc, PageSink& sink, std::string& why);
 
-// The pages printed on the installed printer of that name, as one spooler job.
-bool print_pages(const vprint::Document& doc, const std::string& printer, std::string& why);
+// The pages printed on the installed printer of that name, as one spooler job; job is the
+// spooler's number for it.
+bool print_pages(const vprint::Document& doc, const std::string& printer, long& job, std::string& why);
 
 // The bytes sent to the printer unchanged (the spooler's RAW data type), as one job.
-bool print_raw(std::span<const uint8_t> bytes, const std::string& printer, std::string& why);
+bool print_raw(std::span<const uint8_t> bytes, const std::string& printer, long& job, std::string& why);
 
 }  // namespace winprint
