@@ -46,7 +46,8 @@ const std::vector<uint8_t>& offered();
 int status();                 // int 17h, function 2
 int print_char(uint8_t ch);   // int 17h, function 0: returns the status after the byte
 // Where a rendered printout went (a PDF file, or "cups:QUEUE" with the printing service's
-// request id, such as "Buero-17"), or, when it could not be rendered or was refused, the file
+// request id, such as "Buero-17"; on Windows "win:PRINTER" or "raw:PRINTER" with the printer's
+// name and the spooler's job number), or, when it could not be rendered or was refused, the file
 // it was kept in (ok false): the rendered PDF the printing service refused (with the raw bytes
 // beside it in raw), else the raw bytes.
 struct JobResult {

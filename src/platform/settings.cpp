@@ -39,7 +39,8 @@ bool parse_bool(std::string_view v, bool& out) {
 }
 
 bool valid_printer(std::string_view v) {
-    // The PDF folder and the printing service's queue may be left out: "DRUCK", the default queue.
+    // The PDF folder, the printing service's queue and the Windows printer may be left out:
+    // "DRUCK", the default queue, the default printer.
     for (std::string_view kind : {"pdf:", "cups:", "win:"})
         if (v.substr(0, kind.size()) == kind) return true;
     for (std::string_view kind : {"file:", "device:", "command:", "raw:"})
