@@ -1,9 +1,15 @@
 // Windows printers: the pages drawn on enhanced metafiles (one per page, as a printer's pages
-// would be) and read back, and the printer names checked against the installed printers.
+// would be) and read back, the printer names checked against the installed printers, and,
+// under Wine, whole printouts through the spooler to a printer of the test's own.
 #include "platform/win/printer_win.h"
 
 #include <gtest/gtest.h>
 
+#include <winspool.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -200,4 +206,136 @@ TEST(PrinterWin, UnknownPrintersAreNamedWithThoseInstalled) {
     long job = 0;
     EXPECT_FALSE(winprint::print_raw({}, "Gibt es nicht", job, why));
     EXPECT_NE(why.find("Gibt es nicht"), std::string::npos) << why;
+}
+
+namespace {
+
+// Under Wine a printer of the test's own: Wine's PostScript driver with a small PPD, on a port
+// that Wine's spooler hands to a command writing each job into a file. Printer and port are
+// named after the process, so that tests running side by side in one prefix keep apart, and
+// the printer goes again at the end. Not on a real Windows, where setting up a printer would
+// change the machine.
+class SpoolerPrinter : public ::testing::Test {
+protected:
+    const std::string name_ = "KORVANT Testdrucker " + std::to_string(GetCurrentProcessId());
+    const std::wstring wname_ = std::wstring(name_.begin(), name_.end());
+    const std::wstring port_ = L"KORVANT" + std::to_wstring(GetCurrentProcessId()) + L":";
+
+    static bool under_wine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+    void SetUp() override {
+        if (!under_wine()) GTEST_SKIP() << "a printer of the test's own is set up only under Wine";
+        wchar_t tmp[MAX_PATH];
+        ASSERT_TRUE(GetTempPathW(MAX_PATH, tmp));
+        ASSERT_TRUE(GetTempFileNameW(tmp, L"kvt", 0, out_));
+        using UnixName = char* (*)(const wchar_t*);
+        const auto unix_name = reinterpret_cast<UnixName>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        ASSERT_NE(unix_name, nullptr);
+        char* unix_out = unix_name(out_);
+        ASSERT_NE(unix_out, nullptr);
+        const std::wstring command = L"|cat > '" + std::wstring(unix_out, unix_out + std::strlen(unix_out)) + L"'";
+        HeapFree(GetProcessHeap(), 0, unix_out);
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Printing\\Spooler", 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, port_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+
+        wchar_t dir[MAX_PATH];
+        DWORD n = sizeof dir;
+        ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), n, &n));
+        std::ofstream((std::wstring(dir) + L"\\korvtest.ppd").c_str(), std::ios::binary) << kPpd;
+        wchar_t driver[] = L"Wine PostScript Driver", env[] = L"Windows x64", drv[] = L"wineps.drv",
+                data[] = L"korvtest.ppd";
+        DRIVER_INFO_3W di{};
+        di.cVersion = 3;
+        di.pName = driver;
+        di.pEnvironment = env;
+        di.pDriverPath = drv;
+        di.pDataFile = data;
+        di.pConfigFile = drv;
+        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&di))) << GetLastError();
+        std::wstring name = wname_, port = port_;
+        wchar_t processor[] = L"winprint", raw[] = L"RAW";
+        PRINTER_INFO_2W info{};
+        info.pPrinterName = name.data();
+        info.pDriverName = driver;
+        info.pPortName = port.data();
+        info.pPrintProcessor = processor;
+        info.pDatatype = raw;
+        HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
+        ASSERT_NE(h, nullptr) << GetLastError();
+        ClosePrinter(h);
+        added_ = true;
+    }
+    void TearDown() override {
+        HANDLE h = nullptr;
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        std::wstring name = wname_;
+        if (added_ && OpenPrinterW(name.data(), &h, &all)) {
+            DeletePrinter(h);
+            ClosePrinter(h);
+        }
+        if (*out_) DeleteFileW(out_);
+    }
+
+    std::string printed() const {
+        std::ifstream in(out_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    wchar_t out_[MAX_PATH] = {};
+    bool added_ = false;
+
+    static constexpr const char* kPpd =
+        "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+        "*LanguageEncoding: ISOLatin1\n*PCFileName: \"KORVTEST.PPD\"\n*Manufacturer: \"KORVANT\"\n"
+        "*Product: \"(Testdrucker)\"\n*PSVersion: \"(3010) 0\"\n*ModelName: \"Testdrucker\"\n"
+        "*ShortNickName: \"Testdrucker\"\n*NickName: \"Testdrucker\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+        "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n"
+        "*TTRasterizer: Type42\n*DefaultResolution: 300dpi\n"
+        "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+        "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*DefaultPageRegion: A4\n"
+        "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+        "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n*DefaultPaperDimension: A4\n"
+        "*PaperDimension A4/A4: \"595 842\"\n";
+};
+
+}  // namespace
+
+// The raw target's bytes reach the printer as they are, every byte value among them.
+TEST_F(SpoolerPrinter, RawBytesReachThePrinterUnchanged) {
+    std::string bytes;
+    for (int i = 0; i < 3 * 256; ++i) bytes += static_cast<char>(i % 256);
+    std::string why;
+    long job = 0;
+    ASSERT_TRUE(winprint::print_raw({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, name_, job, why))
+        << why;
+    EXPECT_GT(job, 0);
+    EXPECT_EQ(printed(), bytes);
+}
+
+// The drawn pages go out as one job with every page, on the default printer as on one named
+// in another case; the unknown printer's message names this one.
+TEST_F(SpoolerPrinter, DrawnPagesAreOneJobOnTheNamedOrDefaultPrinter) {
+    ASSERT_TRUE(SetDefaultPrinterW(wname_.c_str()));
+    std::string name, why;
+    ASSERT_TRUE(winprint::find_printer("", name, why)) << why;
+    EXPECT_EQ(name, name_);
+    std::string lower = name_;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    ASSERT_TRUE(winprint::find_printer(lower, name, why)) << why;
+    EXPECT_EQ(name, name_);
+    EXPECT_FALSE(winprint::find_printer("Buero", name, why));
+    EXPECT_NE(why.find("\"" + name_ + "\""), std::string::npos) << why;
+
+    long job = 0;
+    ASSERT_TRUE(winprint::print_pages(escp("Seite 1\r\n\fSeite 2\r\n\fSeite 3\r\n\f"), name, job, why)) << why;
+    EXPECT_GT(job, 0);
+    const std::string ps = printed();
+    EXPECT_EQ(ps.rfind("%!PS", 0), 0u) << ps.substr(0, 40);
+    EXPECT_NE(ps.find("%%Pages: 3"), std::string::npos);
 }
