@@ -4,6 +4,7 @@ set(KORVANT_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools)
 # The converters' core, shared by the tools and their tests.
 add_library(korvant_tools_core STATIC
   ${KORVANT_TOOLS_DIR}/icon_convert.cpp
+  ${KORVANT_TOOLS_DIR}/app_icon.cpp
   ${KORVANT_TOOLS_DIR}/windat_compile.cpp
   ${KORVANT_TOOLS_DIR}/help_build.cpp
   ${KORVANT_TOOLS_DIR}/driver_convert.cpp

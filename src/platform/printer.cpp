@@ -33,6 +33,9 @@
 #include <unistd.h>
 
 #include "platform/vprint/vprint.h"
+#ifdef _WIN32
+#include "platform/win/printer_win.h"
+#endif
 
 extern char** environ;
 
@@ -44,7 +47,8 @@ constexpr int kNotReady = st_io_error;  // not selected, I/O error
 constexpr int kDeviceWaitMs = 1000;     // how long a byte waits for a busy device, as the BIOS did
 constexpr size_t kFileChunk = 64 * 1024; // a file target writes its bytes in chunks of this size
 
-enum class Kind { file, device, command, pdf, cups };
+// win and raw: an installed Windows printer, drawn on page by page or sent the bytes unchanged.
+enum class Kind { file, device, command, pdf, cups, win, raw };
 
 // A host descriptor that closes itself.
 class Fd {
@@ -97,7 +101,7 @@ struct Port {
     }
     Kind kind = Kind::pdf;
     std::string path = "DRUCK";  // the file, device or PDF folder
-    std::string queue;           // the printing service's queue; empty: its default
+    std::string queue;           // the printing service's queue or the Windows printer; empty: the default
     std::vector<std::string> argv;
     vprint::Paper paper = vprint::Paper::a4;  // the sheet rendered printouts are printed on
     Fd out;                  // open file or device
@@ -212,6 +216,15 @@ int target_status(Port& p) {
     case Kind::cups:
         p.command_ok = program_found("lp");
         return p.command_ok ? kReady : kNotReady;
+    case Kind::win:
+    case Kind::raw: {
+#ifdef _WIN32
+        std::string found, why;
+        return winprint::find_printer(p.queue, found, why) ? kReady : kNotReady;
+#else
+        return kNotReady;
+#endif
+    }
     }
     return kNotReady;
 }
@@ -440,6 +453,11 @@ void finish_commands(const std::shared_ptr<CommandQueue>& q, std::chrono::millis
 
 // Renders a printout to PDF and puts it in the folder or hands it to the printing service; what
 // cannot be rendered or is refused stays in the folder as the raw bytes.
+// The driver's pins as the virtual printer takes them: 9, 24 or unknown (0).
+vprint::Pins pins_of(int pins) {
+    return pins == 9 ? vprint::Pins::nine : pins == 24 ? vprint::Pins::twentyfour : vprint::Pins::unknown;
+}
+
 JobResult deliver(const Port& p, const std::string& data, int pins) {
     JobResult r;
     const std::string dir = p.kind == Kind::pdf ? p.path : std::string("DRUCK");
@@ -450,7 +468,7 @@ JobResult deliver(const Port& p, const std::string& data, int pins) {
     const std::string tmp = base + ".pdf.tmp";
     // Each page is drawn as soon as it is finished.
     vprint::PdfWriter pdf(tmp, p.paper);
-    const vprint::Pins told = pins == 9 ? vprint::Pins::nine : pins == 24 ? vprint::Pins::twentyfour : vprint::Pins::unknown;
+    const vprint::Pins told = pins_of(pins);
     const vprint::Document doc =
         vprint::interpret(bytes, vprint::detect(bytes), [&](const vprint::Page& page) { pdf.add(page); }, told);
     const std::string w = vprint::warnings(doc);
@@ -491,6 +509,32 @@ JobResult deliver(const Port& p, const std::string& data, int pins) {
     }
     return r;
 }
+
+#ifdef _WIN32
+// Hands a printout to an installed Windows printer, drawn or raw; what the printer does not
+// take stays in the print folder as the raw bytes.
+JobResult deliver_windows(const Port& p, const std::string& data, int pins) {
+    JobResult r;
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    std::string name, why;
+    long job = 0;
+    bool ok = winprint::find_printer(p.queue, name, why);
+    if (ok && p.kind == Kind::raw) {
+        ok = winprint::print_raw(bytes, name, job, why);
+    } else if (ok) {
+        const vprint::Pins told = pins_of(pins);
+        const vprint::Document doc = vprint::interpret(bytes, vprint::detect(bytes), told);
+        const std::string w = vprint::warnings(doc);
+        if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
+        ok = winprint::print_pages(doc, name, job, why);
+    }
+    r.ok = ok;
+    // Told as the printing service's jobs are: the printer's name, '-' and the job's number.
+    if (ok) r.where = (p.kind == Kind::raw ? "raw:" : "win:") + name, r.request = name + "-" + std::to_string(job);
+    else r.where = keep_raw("DRUCK", data, why);
+    return r;
+}
+#endif
 
 }  // namespace
 
@@ -572,8 +616,19 @@ bool parse_target(const std::string& target, Target& t, std::string& why) {
             return why = "the queue name \"" + rest + "\" is not a queue name", false;
         t.kind = Kind::cups;
         t.queue = rest;
+    } else if (kind == "win" || kind == "raw") {
+#ifdef _WIN32
+        // The printer must be installed; it is looked up again at each printout.
+        std::string found;
+        if (kind == "raw" && rest.empty()) return why = "no printer given for the raw target", false;
+        if (!winprint::find_printer(rest, found, why)) return false;
+        t.kind = kind == "win" ? Kind::win : Kind::raw;
+        t.queue = rest;
+#else
+        return why = "the " + kind + ": printer target is only on Windows", false;
+#endif
     } else {
-        return why = "the printer target must start with pdf:, cups:, file:, device: or command:", false;
+        return why = "the printer target must start with pdf:, cups:, file:, device:, command:, win: or raw:", false;
     }
     return true;
 }
@@ -611,6 +666,8 @@ bool describe_target(const std::string& target, const std::string& dir, std::str
     case Kind::device: where = "the raw bytes, to the device " + t.path; break;
     // The command line as written after the colon.
     case Kind::command: where = "the raw bytes, to the program " + target.substr(target.find(':') + 1); break;
+    case Kind::win: where = t.queue.empty() ? "the default Windows printer" : "the Windows printer " + t.queue; break;
+    case Kind::raw: where = "the raw bytes, to the Windows printer " + t.queue; break;
     }
     return true;
 }
@@ -678,6 +735,8 @@ int print_char(uint8_t ch) {
         p.job += static_cast<char>(ch);
         return kReady;
     case Kind::pdf:
+    case Kind::win:
+    case Kind::raw:
         p.job += static_cast<char>(ch);
         return kReady;
     }
@@ -695,6 +754,9 @@ JobResult end_job(int pins) {
         queue_command(p, std::move(data));
         return {};
     }
+#ifdef _WIN32
+    if (p.kind == Kind::win || p.kind == Kind::raw) return p.last = deliver_windows(p, data, pins);
+#endif
     p.last = deliver(p, data, pins);
     return p.last;
 }
@@ -706,7 +768,9 @@ bool never_busy() {
     case Kind::file:
     case Kind::command:
     case Kind::pdf:
-    case Kind::cups: return true;
+    case Kind::cups:
+    case Kind::win:
+    case Kind::raw: return true;
     case Kind::device: return false;
     }
     return false;

@@ -24,7 +24,9 @@ bool parse_state(const std::string& name, State& out);
 // Targets: "pdf:FOLDER" (the default "pdf:DRUCK": each printout rendered to a PDF file there),
 // "cups:QUEUE" or "cups:" (the rendered PDF handed to the printing service's lp), "file:PATH"
 // (raw bytes appended), "device:PATH", "command:PROGRAM ARG..." (no shell, one run per
-// printout). Returns false with a reason for a malformed target.
+// printout); on Windows "win:PRINTER" or "win:" (the pages drawn on an installed printer, or
+// the default one) and "raw:PRINTER" (the bytes unchanged through the spooler), refused
+// elsewhere. Returns false with a reason for a malformed target or a printer not installed.
 bool set_target(const std::string& target, std::string& why);
 // The sheet the rendered printouts are printed on (PDF and printing service targets; default A4).
 void set_paper(vprint::Paper paper);
@@ -48,7 +50,8 @@ const std::vector<uint8_t>& offered();
 int status();                 // int 17h, function 2
 int print_char(uint8_t ch);   // int 17h, function 0: returns the status after the byte
 // Where a rendered printout went (a PDF file, or "cups:QUEUE" with the printing service's
-// request id, such as "Buero-17"), or, when it could not be rendered or was refused, the file
+// request id, such as "Buero-17"; on Windows "win:PRINTER" or "raw:PRINTER" with the printer's
+// name and the spooler's job number), or, when it could not be rendered or was refused, the file
 // it was kept in (ok false): the rendered PDF the printing service refused (with the raw bytes
 // beside it in raw), else the raw bytes.
 struct JobResult {

@@ -39,10 +39,11 @@ bool parse_bool(std::string_view v, bool& out) {
 }
 
 bool valid_printer(std::string_view v) {
-    // The PDF folder and the printing service's queue may be left out: "DRUCK", the default queue.
-    for (std::string_view kind : {"pdf:", "cups:"})
+    // The PDF folder, the printing service's queue and the Windows printer may be left out:
+    // "DRUCK", the default queue, the default printer.
+    for (std::string_view kind : {"pdf:", "cups:", "win:"})
         if (v.substr(0, kind.size()) == kind) return true;
-    for (std::string_view kind : {"file:", "device:", "command:"})
+    for (std::string_view kind : {"file:", "device:", "command:", "raw:"})
         if (v.substr(0, kind.size()) == kind) return !trim(v.substr(kind.size())).empty();
     return false;
 }
@@ -88,7 +89,9 @@ constexpr std::array key_table{
         "cups:QUEUE: the PDF to the printing service's QUEUE (cups: its default queue);\n"
         "file:PATH: the raw printer bytes appended to PATH;\n"
         "device:PATH: the raw bytes to a printer device such as /dev/usb/lp0;\n"
-        "command:PROGRAM ARG...: the raw bytes of each printout to a program, without a shell",
+        "command:PROGRAM ARG...: the raw bytes of each printout to a program, without a shell;\n"
+        "win:PRINTER: on Windows, the pages drawn on an installed printer (win: the default one);\n"
+        "raw:PRINTER: on Windows, the raw bytes to an installed printer through the spooler",
         set_printer},
     Key{"paper", "a4 | letter | form",
         "the sheet the virtual printer renders each page on (default a4): a4 or letter with the page "

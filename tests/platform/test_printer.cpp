@@ -63,10 +63,23 @@ TEST_F(PrinterTest, SimulatedStatesAndCapture) {
 }
 
 TEST_F(PrinterTest, MalformedTargetsAreRefused) {
-    for (const char* target : {"lpt1", "file:", "device:", "command:   ", "printer:x", "cups:-o raw", "cups:a b"}) {
+    for (const char* target : {"lpt1", "file:", "device:", "command:   ", "printer:x", "cups:-o raw", "cups:a b", "raw:"}) {
         std::string why;
         EXPECT_FALSE(printer::set_target(target, why)) << target;
         EXPECT_FALSE(why.empty()) << target;
+    }
+}
+
+// The Windows printers' targets: refused on any other host, and on Windows for a printer that
+// is not installed; either way the reason names the target's kind or the printer.
+TEST_F(PrinterTest, WindowsTargetsNeedAnInstalledWindowsPrinter) {
+    for (const char* target : {"win:Gibt es nicht", "raw:Gibt es nicht"}) {
+        std::string why;
+        EXPECT_FALSE(printer::set_target(target, why)) << target;
+        const bool elsewhere = why.find(std::string(target).substr(0, 4) + " printer target is only on Windows") !=
+                               std::string::npos;
+        const bool not_installed = why.find("\"Gibt es nicht\" is not installed") != std::string::npos;
+        EXPECT_TRUE(elsewhere || not_installed) << why;
     }
 }
 

@@ -34,9 +34,10 @@ TEST(Settings, ReadsEveryKey) {
     EXPECT_TRUE(s.reopen);
 }
 
-// The PDF folder and the printing service's queue may be left out.
+// The PDF folder, the printing service's queue and the Windows printer may be left out.
 TEST(Settings, PdfAndPrintingServiceTargets) {
-    for (const char* v : {"pdf:DRUCK", "pdf:/srv/ausdrucke", "pdf:", "cups:Buero", "cups:"}) {
+    for (const char* v : {"pdf:DRUCK", "pdf:/srv/ausdrucke", "pdf:", "cups:Buero", "cups:", "win:", "win:Buero",
+                          "raw:Buero Laser"}) {
         std::ostringstream err;
         auto s = settings::parse(std::string("printer = ") + v + "\n", err);
         EXPECT_EQ(err.str(), "") << v;

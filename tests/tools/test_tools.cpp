@@ -1,10 +1,12 @@
 // Tests of the data converters and of the generated icon1, WINDAT.WD1 and korvant.hlp.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app_icon.h"
 #include "help_build.h"
 #include "icon_convert.h"
 #include "platform/cp437.h"
@@ -122,6 +124,58 @@ TEST(IconTool, RefusesABadPictureWithFileAndLine) {
     EXPECT_NE(run_tool(KORVANT_MKICONS_EXE, {(dir / "icons").string(), (dir / "icon1").string()}, err, dir), 0);
     EXPECT_NE(err.find("12.txt:8:"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "icon1"));
+}
+
+// The Windows icon file, read with the layout Windows reads: the directory's entries, and per
+// entry a bitmap of twice the height holding the colours from the bottom row up (blue, green,
+// red, alpha) and then the transparency mask, one bit a pixel. Each image must show the
+// picture drawn at its scale, the outer white transparent.
+TEST(AppIcon, WindowsIconHoldsThePictureAtEachScale) {
+    icons::Picture pic{};
+    for (auto& row : pic) row.fill(15);          // white, reaching the edge: transparent
+    for (int i = 4; i < 28; ++i) pic[4][i] = pic[27][i] = pic[i][4] = pic[i][27] = 0;  // a black frame
+    pic[6][9] = 4;                               // red, near the top left: shows orientation
+    constexpr std::array scales{1, 8};
+    const std::string file = app_icon::ico(pic, scales);
+    const std::vector<uint8_t> b(file.begin(), file.end());
+    const auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<uint32_t>(b.at(at + 3)) << 24);
+    };
+    ASSERT_EQ(u16(b, 0), 0);
+    ASSERT_EQ(u16(b, 2), 1);
+    ASSERT_EQ(u16(b, 4), 2);
+    for (size_t e = 0; e < scales.size(); ++e) {
+        const int side = 32 * scales[e];
+        const size_t entry = 6 + 16 * e;
+        EXPECT_EQ(b.at(entry), side == 256 ? 0 : side);  // 0 stands for 256
+        EXPECT_EQ(u16(b, entry + 6), 32);
+        const size_t at = le32(entry + 12), bytes = le32(entry + 8);
+        ASSERT_LE(at + bytes, b.size());
+        ASSERT_EQ(le32(at), 40u);
+        EXPECT_EQ(le32(at + 4), static_cast<uint32_t>(side));
+        EXPECT_EQ(le32(at + 8), static_cast<uint32_t>(2 * side));
+        const size_t colours = at + 40, mask = colours + static_cast<size_t>(side) * side * 4;
+        const size_t mask_stride = (static_cast<size_t>(side) + 31) / 32 * 4;
+        EXPECT_EQ(bytes, 40 + (mask - colours) + mask_stride * side);
+        const std::vector<uint8_t> rgba = app_icon::draw(pic, scales[e]);
+        int mismatches = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const uint8_t* want = &rgba[(static_cast<size_t>(y) * side + x) * 4];
+                const size_t px = colours + (static_cast<size_t>(side - 1 - y) * side + x) * 4;
+                const bool clear = (b.at(mask + (side - 1 - y) * mask_stride + x / 8) >> (7 - x % 8)) & 1;
+                mismatches += b.at(px) != want[2] || b.at(px + 1) != want[1] || b.at(px + 2) != want[0] ||
+                              b.at(px + 3) != want[3] || clear != (want[3] == 0);
+            }
+        EXPECT_EQ(mismatches, 0) << side;
+        // The picture itself: transparent outside the frame, white kept inside, red where drawn.
+        const auto pixel = [&](int r, int c) { return &rgba[(static_cast<size_t>(r * scales[e]) * side + c * scales[e]) * 4]; };
+        EXPECT_EQ(pixel(0, 0)[3], 0);
+        EXPECT_EQ(pixel(10, 10)[3], 255);
+        EXPECT_EQ(pixel(10, 10)[0], 0xFF);
+        EXPECT_EQ(pixel(6, 9)[0], 0xAA);
+        EXPECT_EQ(pixel(6, 9)[1], 0);
+    }
 }
 
 // ---- window texts -------------------------------------------------------------------------

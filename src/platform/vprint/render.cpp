@@ -4,7 +4,9 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +18,12 @@
 namespace vprint {
 namespace {
 
+// A monospace font every installation of the host has.
+#ifdef _WIN32
+constexpr const char* kFont = "Courier New";
+#else
 constexpr const char* kFont = "DejaVu Sans Mono";
+#endif
 
 struct CairoFree {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
@@ -29,7 +36,9 @@ using Surface = std::unique_ptr<cairo_surface_t, CairoFree>;
 // the program sees only its own memory.
 void release_fonts() {
     cairo_debug_reset_static_data();
+#ifndef _WIN32
     FcFini();
+#endif
 }
 
 void fonts_in_use() {
@@ -102,13 +111,17 @@ void draw_image(cairo_t* cr, const Image& img) {
     cairo_restore(cr);
 }
 
+std::string status_text(cairo_status_t st) { return cairo_status_to_string(st); }
+
+}  // namespace
+
 void draw_page(cairo_t* cr, const Page& p) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const auto& img : p.images) draw_image(cr, img);
     for (const auto& t : p.texts) draw_text(cr, t);
 }
 
-std::string status_text(cairo_status_t st) { return cairo_status_to_string(st); }
+namespace {
 
 // The part of a page that holds print, in points: text cells without their outer blanks (the
 // font's ascent and descent high) and the dots of images. Empty when nothing is printed.

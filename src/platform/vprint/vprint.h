@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct _cairo;  // cairo_t
+
 namespace vprint {
 
 enum class Lang { escp, pcl };
@@ -84,6 +86,10 @@ Document interpret(std::istream& in, Lang lang, PageSink sink, Pins pins = Pins:
 
 // One line for the user about what was skipped; empty when nothing was.
 std::string warnings(const Document& doc);
+
+// Draws one page in black on a cairo context whose units are points from the page's top left
+// corner (a PDF page, an image, a printer's page).
+void draw_page(_cairo* cr, const Page& p);
 
 // The sheet a page is printed on: the printer's own form, or A4 or US Letter with the page's
 // print in the sheet's printable area (5 mm from every edge).
