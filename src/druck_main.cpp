@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/host_memory.h"
 #include "platform/vprint/vprint.h"
 
 #ifndef KORVANT_VERSION
@@ -34,6 +35,7 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::large_buffers_apart();
     std::string in, out, png_dir, lang;
     double dpi = 150;
     vprint::Paper paper = vprint::Paper::a4;

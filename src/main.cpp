@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/dos.h"
+#include "platform/host_memory.h"
 #include "platform/mouse.h"
 #include "platform/printer.h"
 #include "platform/reopen.h"
@@ -151,6 +152,7 @@ bool enter_home(const std::string& data, std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::large_buffers_apart();  // the printouts render page by page
     bool home = false, help = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
