@@ -8,6 +8,7 @@
 
 #include "platform/printer.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace {
 
@@ -251,12 +252,13 @@ TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     }
 
     // A printing service that refuses every job: its lp ends with an error.
+    if (const std::string why = ktest::linux_only("the printing service (CUPS)"); !why.empty()) GTEST_SKIP() << why;
     const auto bin = dir / "bin";
     std::filesystem::create_directory(bin);
     ktest::write_file(bin / "lp", "#!/bin/sh\necho \"lp: The printer or class does not exist.\" >&2\nexit 1\n");
     std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    ktest::set_env("PATH", bin.string() + ":" + old_path);
     const auto old_cwd = std::filesystem::current_path();
     std::filesystem::create_directory(dir / "work");
     std::filesystem::current_path(dir / "work");
@@ -265,7 +267,7 @@ TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     send("Brief\r\n\f");
     printer::end_job();
     std::filesystem::current_path(old_cwd);
-    ::setenv("PATH", old_path.c_str(), 1);
+    ktest::set_env("PATH", old_path);
     const auto r = printer::last_job();
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.where.empty());

@@ -4,7 +4,10 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#if __has_include(<fontconfig/fontconfig.h>)  // not on Windows, where cairo uses its own fonts
 #include <fontconfig/fontconfig.h>
+#define KORVANT_HAS_FONTCONFIG 1
+#endif
 
 #include <bit>
 #include <cstddef>
@@ -28,7 +31,9 @@ using Surface = std::unique_ptr<cairo_surface_t, CairoFree>;
 // the program sees only its own memory.
 void release_fonts() {
     cairo_debug_reset_static_data();
+#ifdef KORVANT_HAS_FONTCONFIG
     FcFini();
+#endif
 }
 
 void fonts_in_use() {
