@@ -35,7 +35,9 @@ link_libraries(ssp)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # Programs built here run through Wine in a Wine prefix of the build tree's own, without a
-# display, with Wine's messages off (the tests read the programs' standard error).
+# display, with Wine's messages off (the tests read the programs' standard error). The prefix's
+# temporary folder is C:\T, as short as Linux's /tmp, so that the tests' file names fit the
+# program's message line as they do there.
 set(KORVANT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the programs run from this build")
 find_program(KORVANT_WINE NAMES wine wine64 REQUIRED)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wine-run CONTENT [=[#!/bin/sh
@@ -44,6 +46,12 @@ export WINEPREFIX="${WINEPREFIX:-@KORVANT_WINEPREFIX@}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 unset DISPLAY WAYLAND_DISPLAY
+if [ ! -e "$WINEPREFIX/.korvant-temp" ]; then
+  mkdir -p "$WINEPREFIX"
+  "@KORVANT_WINE@" reg add 'HKCU\Environment' /v TEMP /d 'C:\T' /f >/dev/null 2>&1 &&
+    "@KORVANT_WINE@" reg add 'HKCU\Environment' /v TMP /d 'C:\T' /f >/dev/null 2>&1 &&
+    mkdir -p "$WINEPREFIX/drive_c/T" && touch "$WINEPREFIX/.korvant-temp"
+fi
 exec "@KORVANT_WINE@" "$@"
 ]=] @ONLY)
 file(CHMOD ${CMAKE_BINARY_DIR}/wine-run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/hostfs.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +82,7 @@ bool write_records(const std::string& dir, const std::vector<Record>& records) {
     std::string text(head);
     for (const Record& r : records) text += r.season + '\t' + r.folder + '\n';
     dos::SafeWrite w;
-    if (!w.begin_host(dir + "/" + std::string(file_name))) return false;
+    if (!w.begin_host(dir + hostfs::separator() + std::string(file_name))) return false;
     if (!w.write_all(text.data(), static_cast<unsigned>(text.size())) || !w.commit()) {
         w.abandon();
         return false;
@@ -93,7 +94,7 @@ bool write_records(const std::string& dir, const std::vector<Record>& records) {
 // ~/.local/state/korvant/last-season; "" when neither variable names a folder.
 std::string state_file() {
     const std::string dir = state_dir();
-    return dir.empty() ? dir : dir + "/" + std::string(file_name);
+    return dir.empty() ? dir : dir + hostfs::separator() + std::string(file_name);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override { dos::reset_all(); }
 
-    std::string host(const std::string& rel, const ktest::TempDir& root) const { return (root.path() / rel).string(); }
+    std::string host(const std::string& rel, const ktest::TempDir& root) const { return (root.path() / host::fs_path(rel)).make_preferred().string(); }
 
     ktest::TempDir c, d;
 };
@@ -417,6 +417,7 @@ TEST_F(DosTest, SafeWriteReplacesOnlyOnCommit) {
 // A season kept in another folder (shared or synced) and linked into drive C:: the save goes
 // through the link to that file, and the link stays.
 TEST_F(DosTest, SafeWriteSavesThroughASymbolicLink) {
+    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir shared;
     fs::create_directory(shared.path() / "sub");
     struct Case {

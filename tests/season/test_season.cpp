@@ -265,6 +265,7 @@ TEST_F(SeasonTest, RewritesTheSeasonFileWholeOrNotAtAll) {
 // A season kept in a shared folder and linked into the working folder stays one season: its
 // saves go to the shared files, and the links stay.
 TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
+    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir shared;
     const std::string stl = stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten);
     ktest::write_file(shared / "Saison.stl", stl);
@@ -544,6 +545,7 @@ TEST_F(SeasonTest, AnAppendMendsTheLineupFileToItsCount) {
 }
 
 TEST_F(SeasonTest, LoadingRemovesOnlyOurOwnStaleTemporaryFiles) {
+    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     const std::vector<std::string> stale = {".korvant-AbC123", ".korvant-000000"};
     const std::vector<std::string> kept = {".korvant-abc12", ".korvant-ABCDEFG", "korvant-ABCDEF", ".korvant-AB_D12",
                                            ".KORVANT-ABCDEF", "X.korvant-ABCDEF"};

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "support/harness.h"
 #include "windat_compile.h"
+#include "support/host.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +110,7 @@ TEST(IconPicture, RefusesPicturesThatAreNot32By32HexDigits) {
 }
 
 TEST(IconTool, RefusesABadPictureWithFileAndLine) {
+    if (const std::string why = ktest::linux_only("the converters, which run on the build machine"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     fs::create_directory(dir / "icons");
     for (int n = 0; n < 17; ++n) {
@@ -349,6 +351,7 @@ TEST(WindatCompiler, RefusesBadSourcesWithTheirLineNumber) {
 }
 
 TEST(WindatTool, ReportsFileAndLineAndWritesNothing) {
+    if (const std::string why = ktest::linux_only("the converters, which run on the build machine"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     ktest::write_file(dir / "w.txt", "text 2\n\n# fine so far\nline 4 4 0 \"ok\"\nline 4 4 0 \"ok\" extra\n");
     std::string err;

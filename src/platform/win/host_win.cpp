@@ -5,12 +5,26 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/hostfs.h"
 #include "platform/win/wide.h"
 
 namespace host {
+namespace {
+
+// Standard output and error carry the same bytes as on Linux: no CR before each LF.
+[[maybe_unused]] const bool binary_streams = [] {
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+    return true;
+}();
+
+}  // namespace
 
 // std::filesystem reads a narrow string byte by byte here, not as UTF-8: the conversions go
 // through char8_t.

@@ -11,6 +11,10 @@
 // Every open of printer.cpp asks for O_CLOEXEC; here that is binary mode (no CR before each
 // LF: the bytes are the printer's). Windows does not hand descriptors to programs it starts.
 #define O_CLOEXEC _O_BINARY
+// No execute right on Windows: the C library refuses to check one; whether the file or folder
+// is there is what can be checked.
+#undef X_OK
+#define X_OK 0
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
