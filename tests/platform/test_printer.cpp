@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/hostfs.h"
 #include "platform/printer.h"
 #include "support/harness.h"
 #include "support/host.h"
@@ -88,6 +89,7 @@ TEST_F(PrinterTest, DescribeTargetSaysWhereThePrintoutsGo) {
     for (const auto& [target, words] : cases) {
         std::string where, why;
         EXPECT_TRUE(printer::describe_target(target, "/club", where, why)) << target;
+        std::replace(where.begin(), where.end(), hostfs::separator(), '/');  // the host's own spelling
         EXPECT_EQ(where, words) << target;
     }
     for (const char* target : {"lpt1", "file:", "command:   ", "cups:a b"}) {

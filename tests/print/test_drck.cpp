@@ -22,9 +22,9 @@
 #include "shell/auf_bdos.h"
 #include "shell/auf_in2.h"
 #include "support/harness.h"
+#include "support/host.h"
 #include "support/key_feed.h"
 #include "support/screen.h"
-#include "support/host.h"
 
 namespace {
 

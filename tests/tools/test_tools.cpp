@@ -9,8 +9,8 @@
 #include "icon_convert.h"
 #include "platform/cp437.h"
 #include "support/harness.h"
-#include "windat_compile.h"
 #include "support/host.h"
+#include "windat_compile.h"
 
 namespace fs = std::filesystem;
 
