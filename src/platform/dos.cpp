@@ -722,7 +722,7 @@ bool lock_host(const std::string& host) {
             if (got == hostfs::Lock::conflict) return fail(e_lockviol);
             return true;  // no locks on this file system
         }
-        if (hostfs::info(host, named) && named.dev == held.dev && named.ino == held.ino) {
+        if (hostfs::info(host, named) && hostfs::same_file(named, held)) {
             st().lock_fd = fd;
             return true;
         }
@@ -735,7 +735,7 @@ bool lock_host(const std::string& host) {
 bool lock_is_on(const std::string& host) {
     hostfs::Info held, named;
     return st().lock_fd >= 0 && hostfs::info(st().lock_fd, held) && hostfs::info(host, named) &&
-           held.dev == named.dev && held.ino == named.ino;
+           hostfs::same_file(held, named);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ struct Info {
 // Facts of a path; follow = false describes a symbolic link itself. False with error() set.
 bool info(const std::string& path, Info& out, bool follow = true);
 bool info(int fd, Info& out);
+// Whether two facts describe the same file.
+bool same_file(const Info& a, const Info& b);
 // The path with every symbolic link resolved; false with error() set for one that leads nowhere.
 bool canonical(const std::string& path, std::string& out);
 

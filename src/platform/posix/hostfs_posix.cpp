@@ -246,6 +246,8 @@ std::string file_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool same_file(const Info& a, const Info& b) { return a.dev == b.dev && a.ino == b.ino; }
+
 std::string exe_path() {
     std::array<char, 4096> exe{};
     const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);

@@ -355,6 +355,10 @@ std::string file_name(const std::string& path) {
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
+// Wine gives some handles (a duplicated one of a renamed file) no volume serial number: the
+// file index decides then.
+bool same_file(const Info& a, const Info& b) { return a.ino == b.ino && (a.dev == b.dev || a.dev == 0 || b.dev == 0); }
+
 std::string exe_path() {
     std::array<wchar_t, 32768> buf{};
     const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
