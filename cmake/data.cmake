@@ -1,20 +1,5 @@
 # The program's data files, generated at build time from data/ by the converters in tools/.
-set(KORVANT_TOOLS_DIR ${PROJECT_SOURCE_DIR}/tools)
-
-# The converters' core, shared by the tools and their tests.
-add_library(korvant_tools_core STATIC
-  ${KORVANT_TOOLS_DIR}/icon_convert.cpp
-  ${KORVANT_TOOLS_DIR}/app_icon.cpp
-  ${KORVANT_TOOLS_DIR}/windat_compile.cpp
-  ${KORVANT_TOOLS_DIR}/help_build.cpp
-  ${KORVANT_TOOLS_DIR}/driver_convert.cpp
-  ${KORVANT_TOOLS_DIR}/handbuch_build.cpp)
-target_include_directories(korvant_tools_core PUBLIC ${KORVANT_TOOLS_DIR} ${PROJECT_SOURCE_DIR}/src)
-
-foreach(tool mkicons mkwindat mkhelp mkdriver mkhandbuch)
-  add_executable(${tool} ${KORVANT_TOOLS_DIR}/${tool}.cpp)
-  target_link_libraries(${tool} PRIVATE korvant_tools_core)
-endforeach()
+# The converters are the targets of cmake/tools.cmake (or the cross-build's imported ones).
 
 set(ICON_SOURCES)
 foreach(i RANGE 0 16)

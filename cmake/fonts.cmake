@@ -1,16 +1,8 @@
 # Fonts: generated at build time from Debian's font packages by tools/mkfont and tools/mktriplex.
-find_package(ZLIB REQUIRED)
 
 set(KORVANT_FONT_8X16 /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH "8 x 16 console font, code page 437 order")
 set(KORVANT_FONT_8X8 /usr/share/consolefonts/Uni2-VGA8.psf.gz CACHE FILEPATH "8 x 8 console font with a Unicode table")
 set(KORVANT_FONT_TRIPLEX /usr/share/hershey-fonts/rowmant.jhf CACHE FILEPATH "Hershey Roman triplex font (JHF)")
-
-# The converters, run on the build machine.
-add_executable(mkfont ${PROJECT_SOURCE_DIR}/tools/mkfont.cpp)
-target_include_directories(mkfont PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(mkfont PRIVATE ZLIB::ZLIB)
-
-add_executable(mktriplex ${PROJECT_SOURCE_DIR}/tools/mktriplex.cpp)
 
 set(KORVANT_FONT_GEN_DIR ${CMAKE_BINARY_DIR}/generated/fonts)
 file(MAKE_DIRECTORY ${KORVANT_FONT_GEN_DIR})

@@ -9,9 +9,16 @@ foreach(program korvant korvant-headless korvant-druck korvant-export korvant-im
   target_compile_definitions(${program} PRIVATE KORVANT_VERSION="${KORVANT_VERSION}")
 endforeach()
 
+# Windows: the four programs with the data files in data\ and the demo season in data\demo
+# beside them, where they look first (the programs are static: no DLL goes with them).
+if(WIN32)
+  install(TARGETS korvant korvant-headless korvant-druck korvant-export RUNTIME DESTINATION .)
+  install(DIRECTORY ${KORVANT_DATA_DIR}/ DESTINATION data)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/demo/ DESTINATION data/demo)
+  return()
+endif()
+
 # The application icon: icon 2 (the ball) of icon1, at the sizes the desktop asks for.
-add_executable(mkappicon ${KORVANT_TOOLS_DIR}/mkappicon.cpp)
-target_link_libraries(mkappicon PRIVATE korvant_tools_core PNG::PNG)
 set(KORVANT_ICON_DIR ${CMAKE_BINARY_DIR}/appicon)
 set(KORVANT_APP_ICONS)
 foreach(scale 1 2 4)

@@ -1,6 +1,4 @@
 // korvant-headless: the program on the headless backend, driven by key scripts.
-#include <unistd.h>
-
 #include <array>
 #include <ctime>
 #include <exception>
@@ -17,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/headless/backend.h"
 #include "platform/headless/script.h"
+#include "platform/host.h"
 #include "platform/mouse.h"
 #include "platform/printer.h"
 #include "platform/reopen.h"
@@ -81,20 +80,15 @@ bool valid_date(const std::array<int, 3>& d) {
     return day <= days[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-// The folder of the running executable ("" when unknown).
-std::string exe_dir() {
-    std::error_code ec;
-    auto p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.parent_path().string();
+std::string abs_path(const std::string& p) {
+    return p.empty() ? p : host::utf8(fs::absolute(host::fs_path(p)).lexically_normal());
 }
-
-std::string abs_path(const std::string& p) { return p.empty() ? p : fs::absolute(p).lexically_normal().string(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = host::args(argc, argv);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -174,7 +168,7 @@ int main(int argc, char** argv) {
     }
 
     std::error_code ec;
-    if (!fs::is_directory(o.dir, ec)) {
+    if (!fs::is_directory(host::fs_path(o.dir), ec)) {
         std::cerr << "korvant-headless: no such folder: " << o.dir << '\n';
         return 2;
     }
@@ -189,28 +183,27 @@ int main(int argc, char** argv) {
             t.kind == headless::TokKind::text8)
             t.arg = abs_path(t.arg);
 
-    const std::string dir = fs::absolute(o.dir).lexically_normal().string();
-    fs::current_path(dir, ec);
+    const std::string dir = abs_path(o.dir);
+    fs::current_path(host::fs_path(dir), ec);
     if (ec) {
         std::cerr << "korvant-headless: cannot enter " << dir << '\n';
         return 2;
     }
     dos::set_drive('C', dir);
-    const auto cfg = settings::load((fs::path(dir) / "korvant.cfg").string(), std::cerr);
+    const auto cfg = settings::load(host::utf8(host::fs_path(dir) / "korvant.cfg"), std::cerr);
     for (size_t d = 0; d < cfg.drives.size(); ++d) {
         if (cfg.drives[d].empty() || d == 2) continue;
-        dos::set_drive(static_cast<char>('A' + d), (fs::path(dir) / cfg.drives[d]).lexically_normal().string());
+        dos::set_drive(static_cast<char>('A' + d),
+                       host::utf8((host::fs_path(dir) / host::fs_path(cfg.drives[d])).lexically_normal()));
     }
-    std::string data = exe_dir() + "/data";
+    std::string data = host::exe_dir() + "/data";
 #ifdef KORVANT_DATA_DIR
-    if (!fs::is_directory(data, ec)) data = KORVANT_DATA_DIR;
+    if (!fs::is_directory(host::fs_path(data), ec)) data = KORVANT_DATA_DIR;
 #endif
     dos::set_data_dir(data);
 
     if (o.date || o.time) {
-        std::time_t now = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&now, &tm);
+        std::tm tm = host::local_now();
         if (o.date) {
             tm.tm_year = (*o.date)[0] - 1900;
             tm.tm_mon = (*o.date)[1] - 1;
@@ -222,7 +215,7 @@ int main(int argc, char** argv) {
             tm.tm_sec = (*o.time)[2];
         }
         tm.tm_isdst = 0;
-        dos::set_clock_base(static_cast<long long>(timegm(&tm)));  // local time as seconds since the epoch
+        dos::set_clock_base(host::utc_seconds(tm));  // local time as seconds since the epoch
     }
 
     mouse::set_present(!o.no_mouse);

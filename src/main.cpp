@@ -1,9 +1,4 @@
 // KORVANT in a real window: the command line, host settings, drives and the SDL2 backend, then the program.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/host_memory.h"
 #include "platform/mouse.h"
 #include "platform/printer.h"
@@ -89,22 +85,18 @@ void write_help(const fs::path& dir) {
     // What this folder's own korvant.cfg says; its faults show when the program starts.
     std::ostringstream faults;
     if (dir.empty()) return;
-    const auto cfg = settings::load((dir / "korvant.cfg").string(), faults);
+    const auto cfg = settings::load(host::utf8(dir / "korvant.cfg"), faults);
     // A target the start refuses leaves the default in force.
     std::string where, why;
-    const bool taken = printer::describe_target(cfg.printer, dir.string(), where, why);
-    if (!taken) printer::describe_target(settings::Settings{}.printer, dir.string(), where, why);
+    const bool taken = printer::describe_target(cfg.printer, host::utf8(dir), where, why);
+    if (!taken) printer::describe_target(settings::Settings{}.printer, host::utf8(dir), where, why);
     write_wrapped(std::cout,
-                  "Here (" + dir.string() + "): printer = " + cfg.printer + (taken ? "" : " (not taken: " + why + ")") +
+                  "Here (" + host::utf8(dir) + "): printer = " + cfg.printer + (taken ? "" : " (not taken: " + why + ")") +
                       ", so printouts go to " + where + ".",
                   0);
 }
 
-fs::path exe_dir() {
-    std::error_code ec;
-    auto exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
+fs::path exe_dir() { return host::fs_path(host::exe_dir()); }
 
 // The data files: beside the executable in a build tree, share/korvant after installation,
 // else the build tree the program was built in.
@@ -112,40 +104,37 @@ std::string find_data_dir(const fs::path& exe) {
     std::error_code ec;
     if (!exe.empty()) {
         for (const fs::path& d : {exe / "data", (exe / ".." / "share" / "korvant").lexically_normal()})
-            if (fs::is_directory(d, ec)) return d.string();
+            if (fs::is_directory(d, ec)) return host::utf8(d);
     }
 #ifdef KORVANT_DATA_DIR
     return KORVANT_DATA_DIR;
 #else
-    return (exe / "data").string();
+    return host::utf8(exe / "data");
 #endif
 }
 
-// --home: the user's own working folder ("" when neither variable names one).
+// --home: the user's own working folder ("" when there is none).
 fs::path home_folder() {
-    const char* env = std::getenv("KORVANT_HOME");
-    const char* home = std::getenv("HOME");
-    if (env && *env) return env;
-    if (home && *home) return fs::path(home) / "korvant";
-    return {};
+    std::string why;
+    return host::fs_path(host::home_folder(why));
 }
 
 // Enters the home folder, made on the first run with the demo season in it.
 bool enter_home(const std::string& data, std::string& why) {
-    const fs::path dir = home_folder();
-    if (dir.empty()) return why = "neither KORVANT_HOME nor HOME names a folder", false;
+    const fs::path dir = host::fs_path(host::home_folder(why));
+    if (dir.empty()) return false;
     std::error_code ec;
     if (!fs::exists(dir, ec)) {
-        if (!fs::create_directories(dir, ec)) return why = "cannot make " + dir.string() + ": " + ec.message(), false;
-        const fs::path demo = fs::path(data) / "demo";
+        if (!fs::create_directories(dir, ec)) return why = "cannot make " + host::utf8(dir) + ": " + ec.message(), false;
+        const fs::path demo = host::fs_path(data) / "demo";
         if (fs::is_directory(demo, ec)) {
             fs::copy(demo, dir, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
             if (ec) std::cerr << "korvant: the demo season was not copied: " << ec.message() << '\n';
         }
-        std::cerr << "korvant: working folder " << dir.string() << " (drive C:)\n";
+        std::cerr << "korvant: working folder " << host::utf8(dir) << " (drive C:)\n";
     }
     fs::current_path(dir, ec);
-    if (ec) return why = "cannot enter " + dir.string() + ": " + ec.message(), false;
+    if (ec) return why = "cannot enter " + host::utf8(dir) + ": " + ec.message(), false;
     return true;
 }
 
@@ -153,9 +142,9 @@ bool enter_home(const std::string& data, std::string& why) {
 
 int main(int argc, char** argv) {
     plat::large_buffers_apart();  // the printouts render page by page
-    bool home = false, help = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
+    bool home = host::home_by_default(), help = false;
+    for (const std::string& arg : host::args(argc, argv)) {
+        const std::string_view a = arg;
         if (a == "--help" || a == "-h") {
             help = true;
             continue;
@@ -192,17 +181,16 @@ int main(int argc, char** argv) {
     }
     // A folder that cannot be written still works (saving reports the program's own errors);
     // one that cannot be read or entered would show no files at all.
-    if (::access(cwd.c_str(), R_OK | X_OK) != 0) {
-        std::cerr << "korvant: cannot read the working directory " << cwd.string() << ": " << std::strerror(errno)
-                  << '\n';
+    if (!host::readable_folder(host::utf8(cwd), why)) {
+        std::cerr << "korvant: cannot read the working directory " << host::utf8(cwd) << ": " << why << '\n';
         return 1;
     }
-    const auto cfg = settings::load((cwd / "korvant.cfg").string(), std::cerr);
+    const auto cfg = settings::load(host::utf8(cwd / "korvant.cfg"), std::cerr);
 
-    dos::set_drive('C', cwd.string());
+    dos::set_drive('C', host::utf8(cwd));
     for (size_t d = 0; d < cfg.drives.size(); ++d) {
         if (cfg.drives[d].empty() || d == 2) continue;
-        dos::set_drive(static_cast<char>('A' + d), (cwd / cfg.drives[d]).lexically_normal().string());
+        dos::set_drive(static_cast<char>('A' + d), host::utf8((cwd / host::fs_path(cfg.drives[d])).lexically_normal()));
     }
     dos::set_data_dir(data);
 

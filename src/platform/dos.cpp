@@ -2,23 +2,16 @@
 #include "platform/dos.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/backup.h"
 #include "platform/bios.h"
 #include "platform/cp437.h"
+#include "platform/hostfs.h"
 #include "platform/timer.h"
 
 namespace dos {
@@ -58,15 +51,9 @@ struct State {
     FaultAction fault_action = FaultAction::fail;
 };
 
-std::string cwd_or_dot() {
-    std::array<char, 4096> buf{};
-    if (::getcwd(buf.data(), buf.size())) return buf.data();
-    return ".";
-}
-
 State make_state() {
     State s;
-    s.roots[kDriveC] = cwd_or_dot();
+    s.roots[kDriveC] = hostfs::current_dir();
     s.sim_free.fill(-1);
     return s;
 }
@@ -88,7 +75,7 @@ Hit fault_at(unsigned op) {
     auto& s = st();
     if (!(s.fault_ops & op)) return Hit::none;
     if (++s.fault_seen != s.fault_nth) return Hit::none;
-    if (s.fault_action == FaultAction::stop) ::_exit(fault_stop_status);
+    if (s.fault_action == FaultAction::stop) hostfs::exit_now(fault_stop_status);
     return Hit::fail;
 }
 
@@ -99,19 +86,8 @@ bool fault_hit(unsigned op) {
     return true;
 }
 
-int map_errno(int e) {
-    switch (e) {
-    // Device errors are critical errors, which come back as error 2 without a question.
-    case ENOENT: case EIO: case ENXIO: case ENODEV: case ENOMEDIUM: return e_nofile;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return e_nopath;
-    case EMFILE: case ENFILE: return e_mfile;
-    case EROFS: return e_writeprot;
-    case EACCES: case EPERM: case EISDIR: case EEXIST: case ENOTEMPTY: case EBUSY: case ETXTBSY:
-        return e_access;
-    case ENOSPC: case EDQUOT: case EFBIG: return e_nospace;
-    default: return e_other;
-    }
-}
+// The error of the host call that failed last.
+bool host_fail() { return fail(hostfs::error()); }
 
 // ---- 8.3 names ----------------------------------------------------------------------------
 
@@ -165,29 +141,15 @@ std::optional<std::string> dos_name_of(const char* host_name) {
     return canonical(cp);
 }
 
+// A host path of a folder and a name in it.
+std::string join(const std::string& folder, const std::string& name) { return folder + hostfs::separator() + name; }
+
 bool is_dir(const std::string& host) {
-    struct stat sb {};
-    return ::stat(host.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode);
+    hostfs::Info in;
+    return hostfs::info(host, in) && in.kind == hostfs::Kind::directory;
 }
 
-class Dir {
-public:
-    explicit Dir(const std::string& path) : d_(::opendir(path.c_str())) {}
-    ~Dir() { if (d_) ::closedir(d_); }
-    Dir(const Dir&) = delete;
-    Dir& operator=(const Dir&) = delete;
-    explicit operator bool() const { return d_ != nullptr; }
-    const char* next() {
-        while (dirent* e = ::readdir(d_)) {
-            std::string_view n = e->d_name;
-            if (n != "." && n != "..") return e->d_name;
-        }
-        return nullptr;
-    }
-
-private:
-    DIR* d_;
-};
+using hostfs::Dir;
 
 // The host entry of host_dir whose DOS name is dos_name: the exact spelling first, else the
 // smallest of the names that differ only in case.
@@ -264,19 +226,19 @@ bool resolve(const char* path, Resolved& r, bool dirs_must_exist = true, bool wi
     bool walking = true;  // still inside existing host folders
     for (const auto& d : r.dirs) {
         std::optional<std::string> e = walking ? find_entry(host, d) : std::nullopt;
-        if (e && is_dir(host + "/" + *e)) {
-            host += "/" + *e;
+        if (e && is_dir(join(host, *e))) {
+            host = join(host, *e);
             continue;
         }
         if (dirs_must_exist) return fail(e_nopath);
         walking = false;
-        host += "/" + cp437::to_utf8(d);
+        host = join(host, cp437::to_utf8(d));
     }
     r.host_dir = host;
     if (!r.last.empty() && !wild) {
         auto e = walking ? find_entry(host, r.last) : std::nullopt;
         r.exists = e.has_value();
-        host += "/" + (e ? *e : cp437::to_utf8(r.last));
+        host = join(host, e ? *e : cp437::to_utf8(r.last));
     } else if (r.last.empty()) {
         r.exists = walking;
     }
@@ -304,80 +266,52 @@ int adopt(int fd, bool text, int drive) {
             return static_cast<int>(i) + kFirstHandle;
         }
     }
-    ::close(fd);
+    hostfs::close(fd);
     fail(e_mfile);
     return -1;
 }
 
-bool read_only_file(const struct stat& sb) { return (sb.st_mode & S_IWUSR) == 0; }
-
 // The host file a rewrite replaces: the file a symbolic link leads to (through every link of
 // a chain), else the path itself. False with the error set for a link that leads nowhere.
 bool through_links(const std::string& host, std::string& out) {
-    struct stat lb {};
-    if (::lstat(host.c_str(), &lb) != 0 || !S_ISLNK(lb.st_mode)) {
+    hostfs::Info lb;
+    if (!hostfs::info(host, lb, false) || lb.kind != hostfs::Kind::link) {
         out = host;
         return true;
     }
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(host, ec);
-    if (ec) return fail(map_errno(ec.value()));
-    out = real.string();
-    return true;
+    return hostfs::canonical(host, out) || host_fail();
 }
 
 std::string folder_of(const std::string& host) {
-    const size_t slash = host.find_last_of('/');
+    const size_t slash = host.find_last_of(hostfs::separators());
     return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
 }
 
 // Opens the host file of a resolved path for open() and creat(); -1 with the error set.
-int open_resolved(const Resolved& r, int flags, bool text, mode_t mode = 0666) {
+int open_resolved(const Resolved& r, int flags, bool text, unsigned mode = 0666) {
     if (r.last.empty()) return fail(e_nofile), -1;
     if (r.exists) {
-        struct stat sb {};
-        if (::stat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
+        hostfs::Info sb;
+        if (!hostfs::info(r.host, sb)) return host_fail(), -1;
         // Only regular files are files: a folder, a pipe or a device answers "access denied".
-        if (!S_ISREG(sb.st_mode)) return fail(e_access), -1;
-        if ((flags & O_ACCMODE) != O_RDONLY && read_only_file(sb)) return fail(e_access), -1;
-    } else if (!(flags & O_CREAT)) {
+        if (sb.kind != hostfs::Kind::regular) return fail(e_access), -1;
+        if ((flags & 3) != hostfs::rd && sb.read_only) return fail(e_access), -1;
+    } else if (!(flags & hostfs::create)) {
         return fail(e_nofile), -1;
     }
     auto& hs = st().handles;
     if (std::none_of(hs.begin(), hs.end(), [](const Handle& h) { return h.fd < 0; })) return fail(e_mfile), -1;
-    if ((flags & (O_CREAT | O_TRUNC)) && fault_hit(fault_create)) return -1;
-    // Non-blocking, so that a pipe put there after the check cannot hold the open; the
-    // descriptor is checked again and made blocking once it is known to be a regular file.
-    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
-    if (fd < 0) return fail(map_errno(errno)), -1;
-    struct stat fb {};
-    if (::fstat(fd, &fb) != 0 || !S_ISREG(fb.st_mode)) {
-        ::close(fd);
-        return fail(e_access), -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if ((flags & (hostfs::create | hostfs::trunc)) && fault_hit(fault_create)) return -1;
+    int fd = hostfs::open(r.host, flags, mode);
+    if (fd < 0) return host_fail(), -1;
     return adopt(fd, text, r.drive);
 }
 
 // ---- file lock ----------------------------------------------------------------------------
 
-// An open-file-description lock of the kind on the whole file of fd: 0, or the errno. Such a
-// lock belongs to the open file, not to the process, so closing another descriptor of the same
-// file leaves it; it conflicts with classic record locks too.
-int ofd_lock(int fd, short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;  // to the end, however the file grows
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : errno;
-}
-
-bool lock_conflict(int e) { return e == EAGAIN || e == EACCES; }
-
 void drop_lock() {
     auto& s = st();
-    if (s.lock_fd >= 0) ::close(s.lock_fd);
+    if (s.lock_fd >= 0) hostfs::close(s.lock_fd);
     s.lock_fd = -1;
 }
 
@@ -388,22 +322,21 @@ size_t raw_write(Handle& h, const char* data, size_t n) {
     // An injected fault fails the write as a full disk does: half of it goes out first.
     const bool faulty = fault_at(fault_write) == Hit::fail;
     size_t allowed = faulty ? n / 2 : n;
-    off_t pos = 0, size = 0;
+    long long pos = 0, size = 0;
     if (quota >= 0) {
-        struct stat sb {};
-        pos = ::lseek(h.fd, 0, SEEK_CUR);
-        if (pos >= 0 && ::fstat(h.fd, &sb) == 0) {
-            size = sb.st_size;
+        hostfs::Info sb;
+        pos = hostfs::seek(h.fd, 0, 1);
+        if (pos >= 0 && hostfs::info(h.fd, sb)) {
+            size = sb.size;
             long long room = static_cast<long long>(size) - pos + quota;
             allowed = static_cast<size_t>(std::clamp<long long>(room, 0, static_cast<long long>(n)));
         }
     }
     size_t done = 0;
     while (done < allowed) {
-        ssize_t w = ::write(h.fd, data + done, allowed - done);
+        const long long w = hostfs::write(h.fd, data + done, allowed - done);
         if (w < 0) {
-            if (errno == EINTR) continue;
-            fail(map_errno(errno));
+            host_fail();
             break;
         }
         if (w == 0) {
@@ -451,16 +384,9 @@ static_assert(days_from_civil(2000, 3, 1) == 11017);
 
 long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-long long host_local_now() {
-    std::time_t t = std::time(nullptr);
-    std::tm lt{};
-    ::localtime_r(&t, &lt);
-    return static_cast<long long>(t) + lt.tm_gmtoff;
-}
-
 long long clock_ms() {
     auto& s = st();
-    if (!s.clock_set) set_clock_base(host_local_now());
+    if (!s.clock_set) set_clock_base(hostfs::local_now());
     return s.clock_base_ms + static_cast<long long>(timer::now_ms() - s.clock_anchor) + s.clock_offset_ms;
 }
 
@@ -504,16 +430,15 @@ void put_le16(std::array<uint8_t, 43>& a, size_t at, unsigned v) {
     a[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
-std::array<uint8_t, 43> dta_record(const std::string& name, const struct stat& sb) {
+std::array<uint8_t, 43> dta_record(const std::string& name, const hostfs::Info& sb) {
     std::array<uint8_t, 43> rec{};
-    rec[21] = static_cast<uint8_t>((S_ISDIR(sb.st_mode) ? 0x10 : 0) | (read_only_file(sb) ? 0x01 : 0));
+    rec[21] = static_cast<uint8_t>((sb.kind == hostfs::Kind::directory ? 0x10 : 0) | (sb.read_only ? 0x01 : 0));
     std::tm lt{};
-    std::time_t t = sb.st_mtime;
-    ::localtime_r(&t, &lt);
+    hostfs::local_time(sb.mtime, lt);
     int year = std::clamp(lt.tm_year + 1900, 1980, 2107);
     put_le16(rec, 22, static_cast<unsigned>((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2)));
     put_le16(rec, 24, static_cast<unsigned>(((year - 1980) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday));
-    auto size = static_cast<uint32_t>(std::min<long long>(sb.st_size, 0xFFFFFFFFLL));
+    auto size = static_cast<uint32_t>(std::min<long long>(sb.size, 0xFFFFFFFFLL));
     put_le16(rec, 26, size & 0xFFFF);
     put_le16(rec, 28, size >> 16);
     for (size_t i = 0; i < name.size() && i < 12; ++i) rec[30 + i] = static_cast<uint8_t>(name[i]);
@@ -543,7 +468,7 @@ void set_drive(char letter, const std::string& host_dir) {
     if (d < 0 || d >= 26) return;
     auto& s = st();
     std::string dir = host_dir;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && hostfs::separators().find(dir.back()) != std::string_view::npos) dir.pop_back();
     s.roots[static_cast<size_t>(d)] = dir;
     s.curdir[static_cast<size_t>(d)].clear();
 }
@@ -642,16 +567,16 @@ int open(const char* path, int mode) {
     if (acc == 3) return fail(e_invacc), -1;
     Resolved r;
     if (!resolve(path, r)) return -1;
-    int flags = acc == o_rdonly ? O_RDONLY : acc == o_wronly ? O_WRONLY : O_RDWR;
-    if ((mode & o_trunc) && acc != o_rdonly) flags |= O_TRUNC;
+    int flags = acc == o_rdonly ? hostfs::rd : acc == o_wronly ? hostfs::wr : hostfs::rdwr;
+    if ((mode & o_trunc) && acc != o_rdonly) flags |= hostfs::trunc;
     return open_resolved(r, flags, (mode & o_text) != 0);
 }
 
 int creat(const char* path, int attrib) {
     Resolved r;
     if (!resolve(path, r)) return -1;
-    mode_t perm = (attrib & 0x01) ? 0444 : 0666;
-    return open_resolved(r, O_RDWR | O_CREAT | O_TRUNC, (attrib & o_text) != 0, perm);
+    const unsigned perm = (attrib & 0x01) ? 0444 : 0666;
+    return open_resolved(r, hostfs::rdwr | hostfs::create | hostfs::trunc, (attrib & o_text) != 0, perm);
 }
 
 int read(int h, void* buf, unsigned n) {
@@ -659,27 +584,24 @@ int read(int h, void* buf, unsigned n) {
     if (!hd) return -1;
     auto* out = static_cast<char*>(buf);
     if (!hd->text) {
-        for (;;) {
-            ssize_t r = ::read(hd->fd, out, n);
-            if (r >= 0) return static_cast<int>(r);
-            if (errno != EINTR) return fail(map_errno(errno)), -1;
-        }
+        const long long r = hostfs::read(hd->fd, out, n);
+        if (r < 0) return host_fail(), -1;
+        return static_cast<int>(r);
     }
     // Text mode: CR bytes are dropped, Ctrl-Z ends the file (the position stays on it).
     std::vector<char> raw(std::max(n, 1u));
     unsigned got = 0;
     while (got < n) {
-        ssize_t r = ::read(hd->fd, raw.data(), n - got);
+        const long long r = hostfs::read(hd->fd, raw.data(), n - got);
         if (r < 0) {
-            if (errno == EINTR) continue;
             if (got) break;
-            return fail(map_errno(errno)), -1;
+            return host_fail(), -1;
         }
         if (r == 0) break;
-        for (ssize_t i = 0; i < r; ++i) {
+        for (long long i = 0; i < r; ++i) {
             char c = raw[static_cast<size_t>(i)];
             if (c == 0x1A) {
-                ::lseek(hd->fd, i - r, SEEK_CUR);
+                hostfs::seek(hd->fd, i - r, 1);
                 return static_cast<int>(got);
             }
             if (c != '\r') out[got++] = c;
@@ -717,10 +639,9 @@ int write(int h, const void* buf, unsigned n) {
 long lseek(int h, long off, int whence) {
     Handle* hd = handle(h);
     if (!hd) return -1;
-    int w = whence == seek_set ? SEEK_SET : whence == seek_cur ? SEEK_CUR : whence == seek_end ? SEEK_END : -1;
-    if (w < 0) return fail(e_invfunc), -1;
-    off_t r = ::lseek(hd->fd, off, w);
-    if (r < 0) return fail(map_errno(errno)), -1;
+    if (whence != seek_set && whence != seek_cur && whence != seek_end) return fail(e_invfunc), -1;
+    const long long r = hostfs::seek(hd->fd, off, whence);
+    if (r < 0) return host_fail(), -1;
     return static_cast<long>(r);
 }
 
@@ -729,10 +650,10 @@ int close(int h) {
     if (!hd) return -1;
     // An injected fault: the handle is gone all the same, as after a failed close under DOS.
     const bool faulty = fault_at(fault_close) == Hit::fail;
-    int r = ::close(hd->fd);
+    const bool ok = hostfs::close(hd->fd);
     *hd = Handle{};
     if (faulty) return fail(e_other), -1;
-    if (r != 0) return fail(map_errno(errno)), -1;
+    if (!ok) return host_fail(), -1;
     return 0;
 }
 
@@ -740,11 +661,12 @@ int unlink(const char* path) {
     Resolved r;
     if (!resolve(path, r)) return -1;
     if (r.last.empty() || !r.exists) return fail(e_nofile), -1;
-    struct stat sb {};
-    if (::lstat(r.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
+    hostfs::Info sb;
+    if (!hostfs::info(r.host, sb, false)) return host_fail(), -1;
     // Only files (or links, which go themselves) are deleted: not a folder, a pipe or a device.
-    if (!(S_ISREG(sb.st_mode) || S_ISLNK(sb.st_mode)) || read_only_file(sb)) return fail(e_access), -1;
-    if (::unlink(r.host.c_str()) != 0) return fail(map_errno(errno)), -1;
+    if (!(sb.kind == hostfs::Kind::regular || sb.kind == hostfs::Kind::link) || sb.read_only)
+        return fail(e_access), -1;
+    if (!hostfs::remove(r.host)) return host_fail(), -1;
     return 0;
 }
 
@@ -756,20 +678,20 @@ int rename(const char* from, const char* to) {
     if (b.last.empty()) return fail(e_nofile), -1;
     if (a.drive != b.drive) return fail(e_other), -1;  // DOS renames within one drive only
     if (b.exists) return fail(e_access), -1;
-    struct stat sb {};
-    if (::lstat(a.host.c_str(), &sb) != 0) return fail(map_errno(errno)), -1;
-    if (!(S_ISREG(sb.st_mode) || S_ISLNK(sb.st_mode))) return fail(e_access), -1;
+    hostfs::Info sb;
+    if (!hostfs::info(a.host, sb, false)) return host_fail(), -1;
+    if (!(sb.kind == hostfs::Kind::regular || sb.kind == hostfs::Kind::link)) return fail(e_access), -1;
     if (fault_hit(fault_rename)) return -1;
-    if (::rename(a.host.c_str(), b.host.c_str()) != 0) return fail(map_errno(errno)), -1;
+    if (!hostfs::move(a.host, b.host)) return host_fail(), -1;
     return 0;
 }
 
 long filelength(int h) {
     Handle* hd = handle(h);
     if (!hd) return -1;
-    struct stat sb {};
-    if (::fstat(hd->fd, &sb) != 0) return fail(map_errno(errno)), -1;
-    return static_cast<long>(sb.st_size);
+    hostfs::Info sb;
+    if (!hostfs::info(hd->fd, sb)) return host_fail(), -1;
+    return static_cast<long>(sb.size);
 }
 
 // ---- SafeWrite ----------------------------------------------------------------------------
@@ -778,13 +700,44 @@ SafeWrite::~SafeWrite() { abandon(); }
 
 namespace {
 
-// The process's file-creation mask, read once before main (umask can only be read by setting
-// it, which would race with the printer's thread that makes files).
-const mode_t process_umask = [] {
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}();
+// Takes the file lock on the host file (no lock held before).
+bool lock_host(const std::string& host) {
+    // A save of another program may replace the file between the open and the lock: the lock
+    // must be on the file the name leads to afterwards.
+    for (int versuch = 0; versuch < 8; ++versuch) {
+        bool write = true;
+        int fd = hostfs::open(host, hostfs::rdwr);
+        if (fd < 0 && (hostfs::error() == e_access || hostfs::error() == e_writeprot)) {
+            write = false;  // a file that may only be read is held for reading
+            fd = hostfs::open(host, hostfs::rd);
+        }
+        if (fd < 0) return host_fail();
+        hostfs::Info held, named;
+        if (!hostfs::info(fd, held) || held.kind != hostfs::Kind::regular) {
+            hostfs::close(fd);
+            return fail(e_access);
+        }
+        const hostfs::Lock got = hostfs::lock(fd, write);
+        if (got != hostfs::Lock::held) {
+            hostfs::close(fd);
+            if (got == hostfs::Lock::conflict) return fail(e_lockviol);
+            return true;  // no locks on this file system
+        }
+        if (hostfs::info(host, named) && hostfs::same_file(named, held)) {
+            st().lock_fd = fd;
+            return true;
+        }
+        hostfs::close(fd);
+    }
+    return fail(e_lockviol);  // replaced again and again: another program is at it
+}
+
+// Whether the file lock is held on the host file.
+bool lock_is_on(const std::string& host) {
+    hostfs::Info held, named;
+    return st().lock_fd >= 0 && hostfs::info(st().lock_fd, held) && hostfs::info(host, named) &&
+           hostfs::same_file(held, named);
+}
 
 }  // namespace
 
@@ -793,35 +746,34 @@ bool SafeWrite::begin(const char* dos_path) {
     Resolved r;
     if (!resolve(dos_path, r)) return false;
     if (r.last.empty()) return fail(e_nofile);
-    return begin_at(r.host, r.exists, 0666 & ~process_umask, r.drive);
+    return begin_at(r.host, r.exists, 0666 & ~hostfs::creation_mask(), r.drive);
 }
 
 bool SafeWrite::begin_host(const std::string& host_path, Access access) {
     abandon();
-    struct stat lb {};
-    const bool exists = ::lstat(host_path.c_str(), &lb) == 0;
-    return begin_at(host_path, exists, access == Access::privat ? 0600 : 0666 & ~process_umask, kNoDrive);
+    hostfs::Info lb;
+    const bool exists = hostfs::info(host_path, lb, false);
+    return begin_at(host_path, exists, access == Access::privat ? 0600 : 0666 & ~hostfs::creation_mask(), kNoDrive);
 }
 
 bool SafeWrite::begin_at(const std::string& host, bool exists, unsigned new_mode, int drive) {
-    mode_t mode = static_cast<mode_t>(new_mode);
+    unsigned mode = new_mode;
     // A link is saved through: the file it leads to is replaced, beside itself.
     std::string target = host;
     if (exists && !through_links(host, target)) return false;
     if (exists) {
-        struct stat sb {};
-        if (::stat(target.c_str(), &sb) != 0) return fail(map_errno(errno));
-        if (!S_ISREG(sb.st_mode) || read_only_file(sb)) return fail(e_access);
-        mode = sb.st_mode & 07777;
+        hostfs::Info sb;
+        if (!hostfs::info(target, sb)) return host_fail();
+        if (sb.kind != hostfs::Kind::regular || sb.read_only) return fail(e_access);
+        mode = sb.mode;
     }
     if (fault_hit(fault_create)) return false;
-    std::string temp = folder_of(target) + "/.korvant-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return fail(map_errno(errno));
-    ::fchmod(fd, mode);
+    std::string temp;
+    int fd = hostfs::make_temp(folder_of(target), temp, mode);
+    if (fd < 0) return host_fail();
     h_ = adopt(fd, false, drive);
     if (h_ < 0) {
-        ::unlink(temp.c_str());
+        hostfs::remove(temp);
         return false;
     }
     target_ = target;
@@ -846,14 +798,14 @@ bool SafeWrite::finish(bool lock) {
     if (h_ < 0) return fail(failed_ ? failed_ : e_other);
     int err = failed_;
     Handle* hd = handle(h_);
-    if (!err && hd && ::fsync(hd->fd) != 0) err = map_errno(errno);
+    if (!err && hd && !hostfs::sync(hd->fd)) err = hostfs::error();
     // The new file is locked before its name is taken, so that it is never there unlocked. A
     // file system without locks gives none.
     int new_lock = -1;
     if (lock && !err && hd) {
-        new_lock = ::fcntl(hd->fd, F_DUPFD_CLOEXEC, 0);
-        if (new_lock >= 0 && ofd_lock(new_lock, F_WRLCK) != 0) {
-            ::close(new_lock);
+        new_lock = hostfs::dup(hd->fd);
+        if (new_lock >= 0 && hostfs::lock(new_lock, true) != hostfs::Lock::held) {
+            hostfs::close(new_lock);
             new_lock = -1;
         }
     }
@@ -862,25 +814,26 @@ bool SafeWrite::finish(bool lock) {
     if (!err && fault_hit(fault_rename)) err = e_access;
     // The version replaced goes to the backups first; a failed backup does not stop the save.
     if (!err) backup::keep(target_);
-    if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = map_errno(errno);
+    // Where an open file cannot be replaced (Windows), the lock on the old file goes first; it
+    // is taken again when the new file does not come.
+    const bool relock = !err && !hostfs::replaces_open_files() && lock_is_on(target_);
+    if (relock) drop_lock();
+    if (!err && !hostfs::move(temp_, target_)) err = hostfs::error();
+    if (relock && err) lock_host(target_);
     if (lock && !err) {
         drop_lock();
         st().lock_fd = new_lock;
     } else if (new_lock >= 0) {
-        ::close(new_lock);
+        hostfs::close(new_lock);
     }
     if (err) {
-        ::unlink(temp_.c_str());
+        hostfs::remove(temp_);
         target_.clear();
         temp_.clear();
         return fail(err);
     }
     // Make the new directory entry durable too.
-    int dfd = ::open(folder_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    hostfs::sync_folder(folder_of(target_));
     target_.clear();
     temp_.clear();
     return true;
@@ -893,7 +846,7 @@ void SafeWrite::abandon() {
         st().err = keep;
         h_ = -1;
     }
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) hostfs::remove(temp_);
     target_.clear();
     temp_.clear();
     failed_ = 0;
@@ -921,10 +874,9 @@ int remove_stale_temps(const char* dos_path) {
     }
     int removed = 0;
     for (const std::string& n : stale) {
-        const std::string p = folder + "/" + n;
-        struct stat sb {};
-        if (::lstat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == ::geteuid() &&
-            ::unlink(p.c_str()) == 0)
+        const std::string p = join(folder, n);
+        hostfs::Info sb;
+        if (hostfs::info(p, sb, false) && sb.kind == hostfs::Kind::regular && sb.own && hostfs::remove(p))
             ++removed;
     }
     st().err = keep;
@@ -936,7 +888,7 @@ int chsize(int h, long size) {
     if (!hd) return -1;
     if (size < 0) return fail(e_invfunc), -1;
     if (fault_hit(fault_write)) return -1;
-    if (::ftruncate(hd->fd, static_cast<off_t>(size)) != 0) return fail(map_errno(errno)), -1;
+    if (!hostfs::truncate(hd->fd, size)) return host_fail(), -1;
     return 0;
 }
 
@@ -947,34 +899,7 @@ bool lock_file(const char* dos_path) {
     Resolved r;
     if (!resolve(dos_path, r)) return false;
     if (r.last.empty() || !r.exists) return fail(e_nofile);
-    // A save of another program may replace the file between the open and the lock: the lock
-    // must be on the file the name leads to afterwards.
-    for (int versuch = 0; versuch < 8; ++versuch) {
-        short type = F_WRLCK;
-        int fd = ::open(r.host.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-            type = F_RDLCK;  // a file that may only be read is held for reading
-            fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        }
-        if (fd < 0) return fail(map_errno(errno));
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-            ::close(fd);
-            return fail(e_access);
-        }
-        const int e = ofd_lock(fd, type);
-        if (e != 0) {
-            ::close(fd);
-            if (lock_conflict(e)) return fail(e_lockviol);
-            return true;  // no locks on this file system
-        }
-        if (::stat(r.host.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            st().lock_fd = fd;
-            return true;
-        }
-        ::close(fd);
-    }
-    return fail(e_lockviol);  // replaced again and again: another program is at it
+    return lock_host(r.host);
 }
 
 void unlock_file() { drop_lock(); }
@@ -987,10 +912,8 @@ void set_data_dir(const std::string& host_dir) { st().data_dir = host_dir; }
 // The data folder of an installed program: share/korvant beside its bin/.
 static const std::string& installed_data_dir() {
     static const std::string dir = [] {
-        std::array<char, 4096> exe{};
-        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-        if (n <= 0) return std::string();
-        std::string d(exe.data(), static_cast<size_t>(n));
+        std::string d = hostfs::exe_path();
+        if (d.empty()) return std::string();
         d.erase(d.find_last_of('/') == std::string::npos ? 0 : d.find_last_of('/'));
         return d + "/../share/korvant";
     }();
@@ -1009,8 +932,8 @@ int open_data(const char* name) {
         r.drive = kDriveC;
         r.last = *c;
         r.exists = true;
-        r.host = *root + "/" + *e;
-        int h = open_resolved(r, O_RDONLY, false);
+        r.host = join(*root, *e);
+        int h = open_resolved(r, hostfs::rd, false);
         if (h >= 0) return h;
     }
     return fail(e_nofile), -1;
@@ -1029,7 +952,7 @@ int find_first(const char* pattern, int attrib) {
     if (r.last.empty()) return s.err = e_nofile;
     auto pat = fcb_template(r.last);
     Dir d(r.host_dir);
-    if (!d) return s.err = map_errno(errno);
+    if (!d) return s.err = hostfs::error();
     struct Hit {
         std::string host, dos;
         std::array<uint8_t, 43> rec;
@@ -1038,10 +961,10 @@ int find_first(const char* pattern, int attrib) {
     while (const char* n = d.next()) {
         auto dn = dos_name_of(n);
         if (!dn || !fcb_match(pat, *dn)) continue;
-        struct stat sb {};
-        if (::stat((r.host_dir + "/" + n).c_str(), &sb) != 0) continue;
-        bool dir = S_ISDIR(sb.st_mode);
-        if (!(S_ISREG(sb.st_mode) || (dir && (attrib & 0x10)))) continue;
+        hostfs::Info sb;
+        if (!hostfs::info(join(r.host_dir, n), sb)) continue;
+        bool dir = sb.kind == hostfs::Kind::directory;
+        if (!(sb.kind == hostfs::Kind::regular || (dir && (attrib & 0x10)))) continue;
         // Names differing only in case are one DOS file: list it once, as a lookup finds it.
         auto same = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) { return h.dos == *dn; });
         if (same != hits.end()) {
@@ -1081,14 +1004,9 @@ bool getdfree(int drive, DiskFree& out) {
         out = dfree_figures(bytes, std::max(bytes, 1ULL));
         return true;
     }
-    struct statvfs sv {};
-    if (::statvfs(st().roots[static_cast<size_t>(d)].c_str(), &sv) != 0) return fail(map_errno(errno));
-    const unsigned long long unit = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
-    // Block counts times the block size, saturating rather than wrapping on a huge file system.
-    auto bytes = [&](unsigned long long blocks) {
-        return unit && blocks > ~0ULL / unit ? ~0ULL : blocks * unit;
-    };
-    out = dfree_figures(bytes(sv.f_bavail), bytes(sv.f_blocks));
+    unsigned long long avail = 0, total = 0;
+    if (!hostfs::free_space(st().roots[static_cast<size_t>(d)], avail, total)) return host_fail();
+    out = dfree_figures(avail, total);
     return true;
 }
 
@@ -1176,7 +1094,7 @@ int fault_points() { return st().fault_seen; }
 void reset_all() {
     auto& s = st();
     for (auto& h : s.handles)
-        if (h.fd >= 0) ::close(h.fd);
+        if (h.fd >= 0) hostfs::close(h.fd);
     drop_lock();
     s = make_state();
 }

@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/hostfs.h"
 #include "platform/vprint/vprint.h"
 #ifdef _WIN32
 #include "platform/win/printer_win.h"
@@ -159,7 +160,7 @@ bool program_found(const std::string& prog) {
 // Whether the file target could be opened for appending, without creating it yet.
 bool file_writable(const std::string& path) {
     if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(hostfs::separators());
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
@@ -353,7 +354,7 @@ std::string free_name(const std::string& dir) {
     for (int n = 1;; ++n) {
         char num[16];
         std::snprintf(num, sizeof num, "-%03d", n);
-        const std::string base = dir + "/" + stamp + num;
+        const std::string base = dir + hostfs::separator() + stamp + num;
         if (::access((base + ".pdf").c_str(), F_OK) != 0 && ::access((base + ".prn").c_str(), F_OK) != 0)
             return base;
     }

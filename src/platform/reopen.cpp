@@ -1,12 +1,7 @@
 // Remembering the season loaded last: one line per working folder in the user's state folder, written whole through the safe save.
 #include "platform/reopen.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +10,8 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/hostfs.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +34,7 @@ struct Record {
     std::string season, folder;
 };
 
-std::string state_dir() {
-    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/') return std::string(x) + "/korvant";
-    if (const char* h = std::getenv("HOME"); h && *h == '/') return std::string(h) + "/.local/state/korvant";
-    return {};
-}
+std::string state_dir() { return host::state_folder(); }
 
 // The working folder as the records name it: drive C:'s folder with its links resolved, so that
 // two ways to the same folder find the same record.
@@ -52,8 +45,8 @@ std::string working_folder() {
     dos::set_last_error(keep);
     if (!ok) return {};
     std::error_code ec;
-    const fs::path p = fs::weakly_canonical(host, ec);
-    return ec ? host : p.string();
+    const fs::path p = fs::weakly_canonical(host::fs_path(host), ec);
+    return ec ? host : host::utf8(p);
 }
 
 // A season path the loader takes: printable code page 437, short enough for its field.
@@ -65,8 +58,8 @@ bool usable(std::string_view cp) {
 std::vector<Record> read_records(const std::string& path) {
     std::vector<Record> out;
     std::error_code ec;
-    if (path.empty() || fs::status(path, ec).type() != fs::file_type::regular) return out;
-    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || fs::status(host::fs_path(path), ec).type() != fs::file_type::regular) return out;
+    std::ifstream in(host::fs_path(path), std::ios::binary);
     std::string text(max_bytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
@@ -79,29 +72,17 @@ std::vector<Record> read_records(const std::string& path) {
         const size_t tab = line.find('\t');
         if (line.empty() || line[0] == '#' || tab == std::string_view::npos) continue;
         Record r{std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))};
-        if (!r.season.empty() && r.folder.starts_with('/')) out.push_back(std::move(r));
+        if (!r.season.empty() && host::fs_path(r.folder).is_absolute()) out.push_back(std::move(r));
     }
     return out;
 }
 
-// The state folder, made private where it is missing; false unless it is a folder of this user.
-bool make_dir(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-        const std::string part = dir.substr(0, slash);
-        struct stat sb {};
-        if (::stat(part.c_str(), &sb) != 0 && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat sb {};
-    return ::lstat(dir.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode) && sb.st_uid == ::geteuid();
-}
-
 bool write_records(const std::string& dir, const std::vector<Record>& records) {
-    if (!make_dir(dir)) return false;
+    if (!host::make_private_folder(dir)) return false;
     std::string text(head);
     for (const Record& r : records) text += r.season + '\t' + r.folder + '\n';
     dos::SafeWrite w;
-    if (!w.begin_host(dir + "/" + std::string(file_name))) return false;
+    if (!w.begin_host(dir + hostfs::separator() + std::string(file_name))) return false;
     if (!w.write_all(text.data(), static_cast<unsigned>(text.size())) || !w.commit()) {
         w.abandon();
         return false;
@@ -113,7 +94,7 @@ bool write_records(const std::string& dir, const std::vector<Record>& records) {
 // ~/.local/state/korvant/last-season; "" when neither variable names a folder.
 std::string state_file() {
     const std::string dir = state_dir();
-    return dir.empty() ? dir : dir + "/" + std::string(file_name);
+    return dir.empty() ? dir : dir + hostfs::separator() + std::string(file_name);
 }
 
 }  // namespace

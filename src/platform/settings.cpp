@@ -8,6 +8,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/host.h"
+#include "platform/hostfs.h"
+
 namespace settings {
 namespace {
 
@@ -159,19 +162,17 @@ Settings parse(const std::string& text, std::ostream& err) { return parse_named(
 Settings load(const std::string& host_path, std::ostream& err) {
     // Only a regular file is read: a pipe of that name would keep the start waiting for ever.
     std::error_code ec;
-    const auto kind = std::filesystem::status(host_path, ec).type();
+    const auto kind = std::filesystem::status(host::fs_path(host_path), ec).type();
     if (kind == std::filesystem::file_type::not_found) return Settings{};
     if (kind != std::filesystem::file_type::regular) {
         err << host_path << ": not a regular file, ignored\n";
         return Settings{};
     }
-    std::ifstream f(host_path, std::ios::binary);
+    std::ifstream f(host::fs_path(host_path), std::ios::binary);
     if (!f) return Settings{};
     std::ostringstream text;
     text << f.rdbuf();
-    size_t slash = host_path.find_last_of('/');
-    std::string name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-    return parse_named(text.str(), name, err);
+    return parse_named(text.str(), hostfs::file_name(host_path), err);
 }
 
 }  // namespace settings

@@ -1,8 +1,6 @@
 // korvant-export on the demo season and on small seasons: the players' figures as the statistics
 // screens show them, the JSON's empty fields and skipped lineups, CSV quoting, and damaged files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/hostfs.h"
 #include "season/auf_disk.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace fs = std::filesystem;
 
@@ -25,14 +25,13 @@ struct ExportRun {
     std::string err;
 };
 
-ExportRun run_export(const TempDir& d, const std::string& args) {
-    const std::string err = (d / "export.err").string();
-    const std::string cmd = std::string(KORVANT_EXPORT_EXE) + " " + args + " 2>" + err;
-    const int r = std::system(cmd.c_str());
-    return {WIFEXITED(r) ? WEXITSTATUS(r) : -1, ktest::read_text(err)};
+ExportRun run_export(const TempDir& d, std::vector<std::string> args) {
+    args.insert(args.begin(), KORVANT_EXPORT_EXE);
+    const int r = ktest::run_and_wait(args, d / "export.out", d / "export.err", 120);
+    return {r, ktest::read_text(d / "export.err")};
 }
 
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string q(const fs::path& p) { return p.string(); }
 
 // The first number after text in line l from position p on, or -99999.
 long number_after(const std::string& l, size_t p) {
@@ -78,14 +77,13 @@ TEST(Export, DemoSeasonFiguresAreTheStatisticsScreens) {
     const auto r = ktest::run_headless(d.path(), script);
     ASSERT_EQ(r.status, 0) << r.err;
 
-    const ExportRun e = run_export(d, q(d / "EICHEN.STL") + " --json " + q(d / "out.json") + " --csv " + q(d / "csv"));
+    const ExportRun e = run_export(d, {q(d / "EICHEN.STL"), "--json", q(d / "out.json"), "--csv", q(d / "csv")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string json = ktest::read_text(d / "out.json");
     ASSERT_NE(json.find("\"title\": \"SV Eichenhain 2026/27\""), std::string::npos);
     // A file the user asked for, made as any new file of theirs (the file-creation mask decides).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const auto perms = static_cast<mode_t>(std::filesystem::status(d / "out.json").permissions());
+    const unsigned mask = hostfs::creation_mask();
+    const auto perms = static_cast<unsigned>(std::filesystem::status(d / "out.json").permissions());
     EXPECT_EQ(perms & 0777, 0666 & ~mask);
 
     // A few players, Öztürk's name read from code page 437.
@@ -155,7 +153,7 @@ void klein(const TempDir& d) {
 TEST(Export, EmptyFieldsAreNullAndADamagedLineupIsSkippedAsTheStatisticsDo) {
     TempDir d;
     klein(d);
-    const ExportRun e = run_export(d, q(d / "KLEIN.STL") + " --json " + q(d / "k.json"));
+    const ExportRun e = run_export(d, {q(d / "KLEIN.STL"), "--json", q(d / "k.json")});
     ASSERT_EQ(e.status, 0) << e.err;
     EXPECT_NE(e.err.find("lineup 1 skipped"), std::string::npos) << e.err;
     const std::string j = ktest::read_text(d / "k.json");
@@ -185,7 +183,9 @@ TEST(Export, CsvHasAByteOrderMarkAndQuotesAsRfc4180) {
     for (const Fall& f : {Fall{"", "0;\"Kalle \"\"K\"\"; jr.\"\r\n"}, Fall{"--sep ,", "0,\"Kalle \"\"K\"\"; jr.\"\r\n"}}) {
         TempDir d;
         klein(d);
-        const ExportRun e = run_export(d, q(d / "KLEIN.STL") + " --csv " + q(d / "csv") + " " + f.sep);
+        std::vector<std::string> args{q(d / "KLEIN.STL"), "--csv", q(d / "csv")};
+        if (f.sep[0]) args.insert(args.end(), {"--sep", ","});
+        const ExportRun e = run_export(d, args);
         ASSERT_EQ(e.status, 0) << e.err;
         const std::string kader = ktest::read_text(d / "csv" / "kader.csv");
         const std::string s = f.sep[0] ? "," : ";";
@@ -214,7 +214,7 @@ TEST(Export, ADamagedSeasonIsRefusedAndWritesNothing) {
         TempDir d;
         ktest::write_file(d / "KAPUTT.STL", f.stl);
         ktest::write_file(d / "alt.json", "old");
-        const ExportRun e = run_export(d, q(d / "KAPUTT.STL") + " --json " + q(d / "alt.json") + " --csv " + q(d / "csv"));
+        const ExportRun e = run_export(d, {q(d / "KAPUTT.STL"), "--json", q(d / "alt.json"), "--csv", q(d / "csv")});
         EXPECT_EQ(e.status, 1) << f.was;
         EXPECT_NE(e.err.find("KAPUTT.STL: not a readable season file"), std::string::npos) << f.was << e.err;
         EXPECT_EQ(ktest::read_text(d / "alt.json"), "old") << f.was;
@@ -222,7 +222,7 @@ TEST(Export, ADamagedSeasonIsRefusedAndWritesNothing) {
         EXPECT_EQ(ktest::read_bytes(d / "KAPUTT.STL").size(), f.stl.size()) << f.was;
     }
     TempDir d;
-    const ExportRun e = run_export(d, q(d / "FEHLT.STL") + " --json " + q(d / "x.json"));
+    const ExportRun e = run_export(d, {q(d / "FEHLT.STL"), "--json", q(d / "x.json")});
     EXPECT_EQ(e.status, 1);
     EXPECT_FALSE(e.err.empty());
     EXPECT_FALSE(fs::exists(d / "x.json"));
@@ -231,7 +231,7 @@ TEST(Export, ADamagedSeasonIsRefusedAndWritesNothing) {
 TEST(Export, AnOutputThatCannotBeWrittenFailsWithoutATemporaryFile) {
     TempDir d;
     klein(d);
-    const ExportRun e = run_export(d, q(d / "KLEIN.STL") + " --json " + q(d / "nicht-da" / "k.json"));
+    const ExportRun e = run_export(d, {q(d / "KLEIN.STL"), "--json", q(d / "nicht-da" / "k.json")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("k.json"), std::string::npos) << e.err;
     EXPECT_FALSE(fs::exists(d / "nicht-da"));

@@ -11,17 +11,14 @@
 #include <chrono>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/backend.h"
 #include "platform/bios.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/timer.h"
 #include "support/harness.h"
+#include "support/host.h"
 #include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +39,7 @@ protected:
     }
     void TearDown() override { dos::reset_all(); }
 
-    std::string host(const std::string& rel, const ktest::TempDir& root) const { return (root.path() / rel).string(); }
+    std::string host(const std::string& rel, const ktest::TempDir& root) const { return (root.path() / host::fs_path(rel)).make_preferred().string(); }
 
     ktest::TempDir c, d;
 };
@@ -131,7 +128,7 @@ TEST_F(DosTest, CurrentDriveAndDirectory) {
 
 TEST_F(DosTest, FailedCallsGiveDosErrorNumbers) {
     ktest::write_file(c / "ro.txt", "read only");
-    ::chmod((c / "ro.txt").c_str(), 0444);
+    fs::permissions(c / "ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ktest::write_file(c / "other.txt", "x");
     dos::set_drive('A', (d.path() / "no-disk").string());  // an empty floppy drive
     struct Case {
@@ -167,12 +164,15 @@ TEST_F(DosTest, FailedCallsGiveDosErrorNumbers) {
     EXPECT_EQ(ktest::read_text(c / "ro.txt"), "read only");
 
     // Permissions do not bind root: run as root, this part goes to the user nobody.
+    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
+        GTEST_SKIP() << why;
     ktest::as_unprivileged(c.path(), [&] {
         fs::create_directory(c.path() / "locked");
-        ::chmod((c.path() / "locked").c_str(), 0555);
+        fs::permissions(c.path() / "locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
         EXPECT_EQ(dos::creat("LOCKED\\A.TXT", 0), -1);
         EXPECT_EQ(dos::last_error(), dos::e_access);
-        ::chmod((c.path() / "locked").c_str(), 0755);
+        fs::permissions(c.path() / "locked", fs::perms::owner_write, fs::perm_options::add);
     });
 }
 
@@ -185,9 +185,7 @@ public:
               for (int i = 0; i < 300 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
               if (done_) return;
               rescued = true;
-              int fd = ::open(p.c_str(), O_RDWR | O_NONBLOCK);
-              std::this_thread::sleep_for(std::chrono::milliseconds(100));
-              if (fd >= 0) ::close(fd);
+              ktest::hold_open(p, 100);
           }) {}
     ~PipeRescue() {
         done_ = true;
@@ -201,12 +199,14 @@ private:
 };
 
 TEST_F(DosTest, OnlyRegularFilesAreOpened) {
-    ASSERT_EQ(::mkfifo((c / "EICHEN.ADR").c_str(), 0666), 0);
-    ASSERT_EQ(::mkfifo((c / "X.STL").c_str(), 0666), 0);
-    ASSERT_EQ(::symlink("/dev/null", (c / "NULL.DAT").c_str()), 0);
+    if (const std::string why = ktest::linux_only("named pipes and device links in a folder"); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(ktest::make_fifo(c / "EICHEN.ADR"));
+    ASSERT_TRUE(ktest::make_fifo(c / "X.STL"));
+    fs::create_symlink("/dev/null", c / "NULL.DAT");
     ktest::TempDir data;
     ktest::write_file(data / "WINDAT.WD1", "shipped");
-    ASSERT_EQ(::mkfifo((c / "WINDAT.WD1").c_str(), 0666), 0);
+    ASSERT_TRUE(ktest::make_fifo(c / "WINDAT.WD1"));
     dos::set_data_dir(data.str());
     struct Case {
         const char* what;
@@ -239,11 +239,8 @@ TEST_F(DosTest, OnlyRegularFilesAreOpened) {
     dos::close(h);
     EXPECT_FALSE(rescue.rescued);
     // The pipes and the device stay what they were.
-    struct stat sb {};
-    ASSERT_EQ(::lstat((c / "X.STL").c_str(), &sb), 0);
-    EXPECT_TRUE(S_ISFIFO(sb.st_mode));
-    ASSERT_EQ(::lstat((c / "EICHEN.ADR").c_str(), &sb), 0);
-    EXPECT_TRUE(S_ISFIFO(sb.st_mode));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(c / "X.STL")));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(c / "EICHEN.ADR")));
 }
 
 TEST_F(DosTest, HandleTableRunsOut) {
@@ -421,6 +418,7 @@ TEST_F(DosTest, SafeWriteReplacesOnlyOnCommit) {
 // A season kept in another folder (shared or synced) and linked into drive C:: the save goes
 // through the link to that file, and the link stays.
 TEST_F(DosTest, SafeWriteSavesThroughASymbolicLink) {
+    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir shared;
     fs::create_directory(shared.path() / "sub");
     struct Case {
@@ -538,20 +536,15 @@ TEST_F(DosTest, InjectedFaults) {
     }
 
     // A stop ends the process before the call, as a kill would.
+    if (const std::string why = ktest::linux_only("a killed copy of the process (fork)"); !why.empty())
+        GTEST_SKIP() << why;
     for (int nth : {1, 4, 5}) {
         fresh();
-        fflush(nullptr);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const int status = ktest::run_in_child([&] {
             dos::inject_fault(nth, dos::FaultAction::stop);
             save_both();
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), dos::fault_stop_status) << nth;
+        });
+        EXPECT_EQ(status, dos::fault_stop_status) << nth;
         EXPECT_EQ(ktest::read_text(c / "A.DAT"), nth <= 4 ? "old" : "new") << nth;
         EXPECT_EQ(ktest::read_text(c / "B.DAT"), "b") << nth;
     }
@@ -608,7 +601,7 @@ long long epoch(int y, int mo, int d, int h, int mi, int s) {
     t.tm_hour = h;
     t.tm_min = mi;
     t.tm_sec = s;
-    return static_cast<long long>(timegm(&t));
+    return host::utc_seconds(t);
 }
 
 TEST_F(DosTest, ClockRunsOnPlatformTimeWithAnOffset) {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/hostfs.h"
 #include "platform/printer.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ TEST_F(PrinterTest, DescribeTargetSaysWhereThePrintoutsGo) {
     for (const auto& [target, words] : cases) {
         std::string where, why;
         EXPECT_TRUE(printer::describe_target(target, "/club", where, why)) << target;
+        std::replace(where.begin(), where.end(), hostfs::separator(), '/');  // the host's own spelling
         EXPECT_EQ(where, words) << target;
     }
     for (const char* target : {"lpt1", "file:", "command:   ", "cups:a b"}) {
@@ -113,21 +116,21 @@ TEST_F(PrinterTest, DescribeTargetSaysWhereThePrintoutsGo) {
 
 TEST_F(PrinterTest, FileTargetAppendsAndMissingTargetsAreNotSelected) {
     std::string why;
-    ktest::write_file(dir / "lpt1.out", "old ");
+    ktest::write_file(dir / "port1.out", "old ");
     ASSERT_TRUE(printer::set_target("file:" + (dir / "new.out").string(), why));
     EXPECT_EQ(printer::status(), 0x90);
     EXPECT_FALSE(std::filesystem::exists(dir / "new.out"));  // a status read creates nothing
-    ASSERT_TRUE(printer::set_target("file:" + (dir / "lpt1.out").string(), why));
+    ASSERT_TRUE(printer::set_target("file:" + (dir / "port1.out").string(), why));
     EXPECT_EQ(printer::status(), 0x90);
     send("page");
     printer::end_job();
-    EXPECT_EQ(ktest::read_text(dir / "lpt1.out"), "old page");
+    EXPECT_EQ(ktest::read_text(dir / "port1.out"), "old page");
 
     ASSERT_TRUE(printer::set_target("device:/dev/null", why));  // no status lines: ready
     EXPECT_EQ(printer::status(), 0x90);
     EXPECT_EQ(printer::print_char('x'), 0x90);
 
-    for (std::string target : {"file:" + (dir / "nodir" / "lpt1.out").string(), "device:" + (dir / "lp0").string(),
+    for (std::string target : {"file:" + (dir / "nodir" / "port1.out").string(), "device:" + (dir / "lp0").string(),
                              std::string("command:korvant-no-such-program -x")}) {
         ASSERT_TRUE(printer::set_target(target, why)) << target;
         EXPECT_EQ(printer::status(), 0x08) << target;
@@ -137,18 +140,18 @@ TEST_F(PrinterTest, FileTargetAppendsAndMissingTargetsAreNotSelected) {
 
 TEST_F(PrinterTest, FileTargetWritesItsBytesAtStatusReadsAndTheEndOfAPrintout) {
     std::string why;
-    ASSERT_TRUE(printer::set_target("file:" + (dir / "lpt1.out").string(), why));
+    ASSERT_TRUE(printer::set_target("file:" + (dir / "port1.out").string(), why));
     EXPECT_TRUE(printer::never_busy());
     send("abc");
     EXPECT_EQ(printer::status(), 0x90);
-    EXPECT_EQ(ktest::read_text(dir / "lpt1.out"), "abc");
+    EXPECT_EQ(ktest::read_text(dir / "port1.out"), "abc");
     send("def");
     printer::end_job();
-    EXPECT_EQ(ktest::read_text(dir / "lpt1.out"), "abcdef");
+    EXPECT_EQ(ktest::read_text(dir / "port1.out"), "abcdef");
     send(std::string(70000, 'x'));  // a large printout goes out in chunks on its own
-    EXPECT_GE(ktest::read_bytes(dir / "lpt1.out").size(), 65536u);
+    EXPECT_GE(ktest::read_bytes(dir / "port1.out").size(), 65536u);
     printer::end_job();
-    EXPECT_EQ(ktest::read_bytes(dir / "lpt1.out").size(), 70006u);
+    EXPECT_EQ(ktest::read_bytes(dir / "port1.out").size(), 70006u);
 }
 
 TEST_F(PrinterTest, SimulatedPrinterChangesStateAfterSomeBytes) {
@@ -166,6 +169,8 @@ TEST_F(PrinterTest, SimulatedPrinterChangesStateAfterSomeBytes) {
 }
 
 TEST_F(PrinterTest, CommandGetsEachPrintoutWithoutAShell) {
+    if (const std::string why = ktest::linux_only("command: printer targets (no program is run for a printout on Windows)"); !why.empty())
+        GTEST_SKIP() << why;
     // Blanks split the arguments; ';' and '$' reach the program as they are.
     const std::string out = (dir / "out;$HOME").string();
     std::string why;
@@ -192,6 +197,8 @@ TEST_F(PrinterTest, CommandGetsEachPrintoutWithoutAShell) {
 // printout (more than a pipe holds) or ended. One that ends with an error leaves the printout
 // as raw bytes in DRUCK.
 TEST_F(PrinterTest, ACommandRunsInTheBackgroundAndAFailedOneKeepsTheBytes) {
+    if (const std::string why = ktest::linux_only("command: printer targets (no program is run for a printout on Windows)"); !why.empty())
+        GTEST_SKIP() << why;
     const auto skript = dir / "langsam.sh";
     // Reads nothing until the test lets it go; gives up after a while, so that a program that
     // waits for it is seen to have waited.
@@ -297,12 +304,13 @@ TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     }
 
     // A printing service that refuses every job: its lp ends with an error.
+    if (const std::string why = ktest::linux_only("the printing service (CUPS)"); !why.empty()) GTEST_SKIP() << why;
     const auto bin = dir / "bin";
     std::filesystem::create_directory(bin);
     ktest::write_file(bin / "lp", "#!/bin/sh\necho \"lp: The printer or class does not exist.\" >&2\nexit 1\n");
     std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    ktest::set_env("PATH", bin.string() + ":" + old_path);
     const auto old_cwd = std::filesystem::current_path();
     std::filesystem::create_directory(dir / "work");
     std::filesystem::current_path(dir / "work");
@@ -311,7 +319,7 @@ TEST_F(PrinterTest, UnwritableFolderAndRefusedJobKeepTheBytes) {
     send("Brief\r\n\f");
     printer::end_job();
     std::filesystem::current_path(old_cwd);
-    ::setenv("PATH", old_path.c_str(), 1);
+    ktest::set_env("PATH", old_path);
     const auto r = printer::last_job();
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.where.empty());

@@ -1,5 +1,4 @@
 // Host settings: every key, comments, and bad lines reported with their numbers while the defaults stay.
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 
 #include "platform/settings.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace {
 
@@ -123,8 +123,9 @@ TEST(Settings, LoadNamesTheFileAndToleratesItsAbsence) {
 // A pipe or a folder of that name is no settings file: the start goes on with the defaults
 // instead of waiting on the pipe for ever.
 TEST(Settings, LoadSkipsWhatIsNotARegularFile) {
+    if (const std::string why = ktest::linux_only("a named pipe in a folder"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "korvant.cfg").c_str(), 0600), 0);
+    ASSERT_TRUE(ktest::make_fifo(dir / "korvant.cfg"));
     std::ostringstream err;
     auto s = settings::load((dir / "korvant.cfg").string(), err);
     EXPECT_EQ(s.printer, "pdf:DRUCK");

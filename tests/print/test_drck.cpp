@@ -22,6 +22,7 @@
 #include "shell/auf_bdos.h"
 #include "shell/auf_in2.h"
 #include "support/harness.h"
+#include "support/host.h"
 #include "support/key_feed.h"
 #include "support/screen.h"
 
@@ -343,6 +344,7 @@ TEST_F(DrckTest, TheMessageLineSaysWhereARenderedPrintoutWent) {
 // A printout to the printing service names its queue and job number from lp's answer; one it
 // refuses stays in the print folder as its PDF, beside the raw bytes, and the message says so.
 TEST_F(DrckTest, TheMessageLineSaysWhatThePrintingServiceDid) {
+    if (const std::string why = ktest::linux_only("the printing service (CUPS)"); !why.empty()) GTEST_SKIP() << why;
     printer::set_simulated(false);
     struct Case {
         const char* lp;    // the body of the fake lp
@@ -356,7 +358,7 @@ TEST_F(DrckTest, TheMessageLineSaysWhatThePrintingServiceDid) {
     const auto bin = tmp / "bin";
     std::filesystem::create_directory(bin);
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    ktest::set_env("PATH", bin.string() + ":" + old_path);
     const auto old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(tmp.path());
     for (const Case& c : cases) {
@@ -380,7 +382,7 @@ TEST_F(DrckTest, TheMessageLineSaysWhatThePrintingServiceDid) {
         }
     }
     std::filesystem::current_path(old_cwd);
-    ::setenv("PATH", old_path.c_str(), 1);
+    ktest::set_env("PATH", old_path);
     printer::set_simulated(true);
 }
 
@@ -413,6 +415,8 @@ TEST_F(DrckTest, TheProgramsEarlyEndFinishesOrKeepsThePrintout) {
 
 // A command that fails with a printout says so when its result comes back, on a later tick.
 TEST_F(DrckTest, AFailedCommandSaysWhereItsBytesWereKept) {
+    if (const std::string why = ktest::linux_only("command: printer targets (no program is run for a printout on Windows)"); !why.empty())
+        GTEST_SKIP() << why;
     printer::set_simulated(false);
     std::string why;
     ASSERT_TRUE(printer::set_target("command:false", why)) << why;

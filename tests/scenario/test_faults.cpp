@@ -1,8 +1,4 @@
 // Every save path under injected faults: whichever create, write, rename or close fails, or the process is killed there, the files are the old ones or the new ones, with nothing left over.
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +19,7 @@
 #include "season/auf_kor.h"
 #include "season/auf_stfl.h"
 #include "season/season_fixture.h"
+#include "support/host.h"
 
 namespace fs = std::filesystem;
 using namespace stest;
@@ -274,20 +271,16 @@ TEST_P(FaultWalk, AKillAtEveryCallLeavesEachFileOldOrNewAndSavingAgainMends) {
     const auto [old_files, new_files, points] = clean_run(p);
     ASSERT_GT(points, 0);
 
+    if (const std::string why = ktest::linux_only("a killed copy of the process (fork)"); !why.empty())
+        GTEST_SKIP() << why;
     for (int k = 1; k <= points; ++k) {
         fresh();
         p.prepare(*this);
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const int status = ktest::run_in_child([&] {
             dos::inject_fault(k, dos::FaultAction::stop);
             run_save(p);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == dos::fault_stop_status) << p.name << ", call " << k;
+        });
+        ASSERT_EQ(status, dos::fault_stop_status) << p.name << ", call " << k;
         const Snapshot killed = without_temps(snapshot());
         EXPECT_TRUE(each_file_old_or_new(killed, old_files, new_files))
             << p.name << ", killed at call " << k << " of " << points << ":" << describe(killed) << "\n  old:"
@@ -358,6 +351,7 @@ namespace {
 // A pipe named like a season's file is no file: the program neither waits on it nor writes
 // over it, and answers as for a file it may not use.
 TEST(BadFiles, PipesNamedLikeSeasonFiles) {
+    if (const std::string why = ktest::linux_only("named pipes in a folder"); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* what;
         const char* pipe;
@@ -375,7 +369,7 @@ TEST(BadFiles, PipesNamedLikeSeasonFiles) {
         ktest::TempDir d;
         const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
         for (const char* n : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / n, d / n);
-        ASSERT_EQ(::mkfifo((d / k.pipe).c_str(), 0666), 0);
+        ASSERT_TRUE(ktest::make_fifo(d / k.pipe));
         ktest::TempDir out;
         ktest::RunOptions opt;
         opt.timeout_s = 30;

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +19,8 @@
 #include "platform/vprint/vprint.h"
 #include "print/auf_graf.h"
 #include "support/harness.h"
+#include "support/host.h"
+#include "support/printing_service.h"
 
 namespace {
 
@@ -30,16 +29,6 @@ using ktest::run_headless;
 using ktest::TempDir;
 
 void make_season(const TempDir& d) { ktest::write_season(d.path(), {"Anna Alt", "Bert Berg", "Carl Cord"}); }
-
-std::string run_output(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
 
 vprint::Document interpret_file(const fs::path& p) {
     const auto bytes = ktest::read_bytes(p);
@@ -62,7 +51,7 @@ TEST(Pdf, LineupFormAsText) {
     ASSERT_EQ(doc.pages.size(), 1u);
     std::string why;
     ASSERT_TRUE(vprint::render_pdf(doc, (d / "form.pdf").string(), why)) << why;
-    const std::string text = run_output("pdftotext -layout '" + (d / "form.pdf").string() + "' -");
+    const std::string text = ktest::output_of("pdftotext -layout '" + (d / "form.pdf").string() + "' -");
     const char* in_order[] = {"╔══════", "MANNSCHAFTSAUFSTELLUNG", "SPIELBEZ.: 1. Spieltag", "GASTGEBER: FC Heim",
                               "WOCHENTAG: Sonntag", "GAST:       SV Gast", "DATUM:     12.04.2026",
                               "░░   1   Anna Alt", "ERSATZ:", "░░   2   Bert Berg", "FÜR:", "░░   11",
@@ -146,74 +135,11 @@ TEST(Pdf, HardcopyOfEachDriverShowsTheScreensDots) {
     }
 }
 
-// A printing service of our own: cupsd on a socket in a temporary folder, with a queue that
-// writes PDF files (cups-pdf, into the job owner's folder PDF).
-class PrintingService {
-public:
-    explicit PrintingService(const TempDir& d) : dir_(d) {}
-    ~PrintingService() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int st = 0;
-            ::waitpid(pid_, &st, 0);
-        }
-        if (had_server_) ::setenv("CUPS_SERVER", old_server_.c_str(), 1);
-        else ::unsetenv("CUPS_SERVER");
-    }
-    PrintingService(const PrintingService&) = delete;
-    PrintingService& operator=(const PrintingService&) = delete;
-
-    // Empty when it runs, else why not.
-    std::string start(const std::string& queue) {
-        if (::geteuid() != 0) return "the printing service's cups-pdf backend runs only for root";
-        for (const char* f : {"/usr/sbin/cupsd", "/usr/lib/cups/backend/cups-pdf", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})
-            if (!fs::exists(f)) return std::string(f) + " is not installed (cups, printer-driver-cups-pdf)";
-        if (std::system("command -v lp > /dev/null 2>&1") != 0) return "lp (cups-client) is not installed";
-        const fs::path root = dir_ / "cups";
-        for (const char* sub : {"", "spool", "cache", "state", "tmp", "log"}) fs::create_directories(root / sub);
-        fs::permissions(root, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-        fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                         fs::perms::others_read | fs::perms::others_exec);
-        fs::permissions(root / "tmp", fs::perms::all | fs::perms::sticky_bit);
-        const std::string sock = (root / "cups.sock").string();
-        ktest::write_file(root / "cupsd.conf", "Listen " + sock + "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                                               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n");
-        std::string files = "ServerRoot " + root.string() + "\nPrintcap " + (root / "printcap").string() + "\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n";
-        for (const auto& [key, sub] : {std::pair{"RequestRoot", "spool"}, {"CacheDir", "cache"}, {"StateDir", "state"},
-                                       {"TempDir", "tmp"}, {"ErrorLog", "log/error_log"}, {"AccessLog", "log/access_log"},
-                                       {"PageLog", "log/page_log"}})
-            files += std::string(key) + " " + (root / sub).string() + "\n";
-        ktest::write_file(root / "cups-files.conf", files);
-        const std::string conf = (root / "cupsd.conf").string(), fconf = (root / "cups-files.conf").string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", fconf.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        if (pid_ < 0) return "fork failed";
-        const char* old = std::getenv("CUPS_SERVER");
-        had_server_ = old != nullptr;
-        if (old) old_server_ = old;
-        ::setenv("CUPS_SERVER", sock.c_str(), 1);
-        for (int i = 0; i < 50 && !fs::exists(sock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!fs::exists(sock)) return "cupsd did not start: " + ktest::read_text(root / "log" / "error_log");
-        if (std::system(("lpadmin -p " + queue + " -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null").c_str()) != 0)
-            return "lpadmin could not make the queue";
-        return "";
-    }
-
-private:
-    const TempDir& dir_;
-    pid_t pid_ = -1;
-    bool had_server_ = false;
-    std::string old_server_;
-};
-
 // A printout to a real queue arrives as a PDF; a queue that does not exist refuses it, and
 // the bytes stay in the folder DRUCK.
 TEST(Pdf, PrintoutThroughThePrintingService) {
     TempDir d;
-    PrintingService cups(d);
+    ktest::PrintingService cups(d);
     const std::string why_not = cups.start("KORVANT_TEST");
     if (!why_not.empty()) GTEST_SKIP() << "skipped: " << why_not;
     const char* home = std::getenv("HOME");

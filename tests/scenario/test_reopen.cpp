@@ -1,8 +1,6 @@
 // Scenario tests of "reopen = yes": the start loads the season loaded last in the working folder again, as L loads it, refusals included.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -10,6 +8,7 @@
 
 #include "support/harness.h"
 #include "support/held_lock.h"
+#include "support/host.h"
 
 namespace {
 
@@ -18,16 +17,17 @@ using ktest::run_headless;
 using ktest::T;
 using ktest::TempDir;
 
-// XDG_STATE_HOME set to a folder of the test's own while it runs (the harness inherits it).
+// The variable naming the state folder (XDG_STATE_HOME; APPDATA on Windows) set to a folder of
+// the test's own while it runs (the harness inherits it).
 class StateHome {
 public:
     explicit StateHome(const fs::path& dir) {
-        if (const char* v = std::getenv("XDG_STATE_HOME")) old_ = v;
-        ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
+        if (const char* v = std::getenv(ktest::state_variable())) old_ = v;
+        ktest::set_env(ktest::state_variable(), dir.string());
     }
     ~StateHome() {
-        if (old_) ::setenv("XDG_STATE_HOME", old_->c_str(), 1);
-        else ::unsetenv("XDG_STATE_HOME");
+        if (old_) ktest::set_env(ktest::state_variable(), *old_);
+        else ktest::unset_env(ktest::state_variable());
     }
     StateHome(const StateHome&) = delete;
     StateHome& operator=(const StateHome&) = delete;
@@ -44,7 +44,7 @@ class Reopen : public ::testing::Test {
 protected:
     TempDir state, work;
     StateHome home{state.path()};
-    fs::path record() const { return state / "korvant" / "last-season"; }
+    fs::path record() const { return state / ktest::state_subfolder() / "last-season"; }
 };
 
 TEST_F(Reopen, TheStartLoadsTheSeasonLoadedLastAsLDoes) {
@@ -52,11 +52,12 @@ TEST_F(Reopen, TheStartLoadsTheSeasonLoadedLastAsLDoes) {
     ktest::write_file(work / "korvant.cfg", "reopen = yes\n");
     ASSERT_EQ(run_headless(work.path(), load_first).status, 0);
     // Only the user may read where they left off.
-    struct stat sb {};
-    ASSERT_EQ(::stat((state / "korvant").c_str(), &sb), 0);
-    EXPECT_EQ(sb.st_mode & 0777, 0700u);
-    ASSERT_EQ(::stat(record().c_str(), &sb), 0);
-    EXPECT_EQ(sb.st_mode & 0777, 0600u);
+    ASSERT_TRUE(fs::is_directory(state / ktest::state_subfolder()));
+    ASSERT_TRUE(fs::is_regular_file(record()));
+    if (ktest::linux_only("permission bits").empty()) {
+        EXPECT_EQ(fs::status(state / ktest::state_subfolder()).permissions(), fs::perms::owner_all);
+        EXPECT_EQ(fs::status(record()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
 
     // After the start window, with no key of the user's: the season, and L's "OK".
     auto r = run_headless(work.path(), " " + T(work, "start.txt"));
@@ -147,7 +148,7 @@ TEST_F(Reopen, ARefusedSeasonShowsLsMessageAndTheMenuStartsWithNone) {
 // A state folder that cannot be made costs the record, not the season: the load goes on, and
 // standard error says so once.
 TEST_F(Reopen, AStateFolderThatCannotBeMadeIsReportedOnceAndTheLoadGoesOn) {
-    ktest::write_file(state / "korvant", "a file where the folder would be");
+    ktest::write_file(state / ktest::state_subfolder(), "a file where the folder would be");
     ktest::write_file(work / "korvant.cfg", "reopen = yes\n");
     ktest::write_season(work.path(), {"Anna Alt"});
     auto r = run_headless(work.path(), load_first + "<wait 1500>lj<Enter><Enter>" + T(work, "again.txt"));

@@ -1,14 +1,13 @@
 // Unit tests of the season and lineup files: record layouts, loading, refusals, rewriting and appending, the address file.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 
 #include "office/auf_tel.h"
+#include "platform/hostfs.h"
 #include "season/season_fixture.h"
 #include "shell/auf_ext1.h"
 #include "support/held_lock.h"
+#include "support/host.h"
 #include "support/unprivileged.h"
 
 using namespace stest;
@@ -43,13 +42,11 @@ std::string lineup_record(int index_word = 14) {
 // Whether a second program asking for the file lock on p would be refused it (an open file of
 // its own: the lock belongs to the open file, not to the process).
 bool held_elsewhere(const std::filesystem::path& p) {
-    const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+    const std::u8string u8 = p.u8string();
+    const int fd = hostfs::open(std::string(u8.begin(), u8.end()), hostfs::rdwr);
     if (fd < 0) return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    const bool held = ::fcntl(fd, F_OFD_SETLK, &fl) != 0;
-    ::close(fd);  // lets go of the lock if it was had
+    const bool held = hostfs::lock(fd, true) != hostfs::Lock::held;
+    hostfs::close(fd);  // lets go of the lock if it was had
     return held;
 }
 
@@ -268,6 +265,7 @@ TEST_F(SeasonTest, RewritesTheSeasonFileWholeOrNotAtAll) {
 // A season kept in a shared folder and linked into the working folder stays one season: its
 // saves go to the shared files, and the links stay.
 TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
+    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir shared;
     const std::string stl = stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten);
     ktest::write_file(shared / "Saison.stl", stl);
@@ -366,6 +364,8 @@ TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
 
 // Permissions do not bind root: run as root, the part goes to the user nobody.
 TEST_F(SeasonTest, ARewriteInAReadOnlyFolderFailsWithoutHarm) {
+    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
+        GTEST_SKIP() << why;
     ktest::as_unprivileged(tmp.path(), [&] {
         load_sample();
         const std::string old = read("SAISON.STL");
@@ -545,6 +545,7 @@ TEST_F(SeasonTest, AnAppendMendsTheLineupFileToItsCount) {
 }
 
 TEST_F(SeasonTest, LoadingRemovesOnlyOurOwnStaleTemporaryFiles) {
+    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     const std::vector<std::string> stale = {".korvant-AbC123", ".korvant-000000"};
     const std::vector<std::string> kept = {".korvant-abc12", ".korvant-ABCDEFG", "korvant-ABCDEF", ".korvant-AB_D12",
                                            ".KORVANT-ABCDEF", "X.korvant-ABCDEF"};

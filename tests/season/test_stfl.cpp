@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/dos.h"
 #include "season/auf_stfl.h"
 #include "season/season_fixture.h"
 #include "shell/auf_ext1.h"
@@ -286,6 +287,9 @@ TEST_F(Dialogs, ANewSeasonsNameThatCannotBeMadeIsReportedAndAskedAgain) {
         return m;
     };
     for (const Case& c : cases) {
+        // The season made by the case before is held (its lock): Windows removes a file only
+        // once nobody holds it.
+        dos::unlock_file();
         for (const auto& e : fs::directory_iterator(tmp.path())) {
             fs::permissions(e.path(), fs::perms::owner_all);
             fs::remove_all(e.path());

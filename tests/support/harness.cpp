@@ -1,13 +1,6 @@
 // Helpers shared by the tests: temporary folders, whole-file reads and writes, running korvant-headless.
 #include "support/harness.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,9 +9,10 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
-extern char** environ;
+#include <png.h>
+
+#include "support/host.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +25,7 @@ TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto name = "korvant-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+        auto name = "korvant-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++) + "-" +
                     std::to_string(rd() % 100000);
         auto p = fs::temp_directory_path() / name;
         std::error_code ec;
@@ -120,40 +114,10 @@ void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
 
 namespace {
 
-// Runs exe with args, standard output and error into files; returns the exit status.
-int spawn_wait(const std::vector<std::string>& args, const fs::path& out, const fs::path& err, int timeout_s) {
+std::vector<std::string> headless_command(const std::vector<std::string>& args) {
     std::vector<std::string> all{KORVANT_HEADLESS_EXE};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) throw std::runtime_error(std::string("cannot start ") + KORVANT_HEADLESS_EXE);
-
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    int status = 0;
-    for (;;) {
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) break;
-        if (r < 0) return -1;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return all;
 }
 
 }  // namespace
@@ -161,7 +125,7 @@ int spawn_wait(const std::vector<std::string>& args, const fs::path& out, const 
 RunResult run_headless_raw(const std::vector<std::string>& args, int timeout_s) {
     TempDir io;
     RunResult r;
-    r.status = spawn_wait(args, io / "stdout", io / "stderr", timeout_s);
+    r.status = run_and_wait(headless_command(args), io / "stdout", io / "stderr", timeout_s);
     r.out = read_text(io / "stdout");
     r.err = read_text(io / "stderr");
     return r;
@@ -181,7 +145,7 @@ RunResult run_headless(const fs::path& dir, std::string_view script, const RunOp
         args.push_back(r.shot.string());
     }
     args.insert(args.end(), opt.extra_args.begin(), opt.extra_args.end());
-    r.status = spawn_wait(args, *io / "stdout", *io / "stderr", opt.timeout_s);
+    r.status = run_and_wait(headless_command(args), *io / "stdout", *io / "stderr", opt.timeout_s);
     r.out = read_text(*io / "stdout");
     r.err = read_text(*io / "stderr");
     r.screen = read_lines(*io / "screen.txt");

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host.h"
+
 namespace ktest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -18,7 +20,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // name is UTF-8, as the program's host paths are.
+    std::filesystem::path operator/(const std::string& name) const { return path_ / host::fs_path(name); }
 
 private:
     std::filesystem::path path_;

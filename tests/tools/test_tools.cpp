@@ -11,6 +11,7 @@
 #include "icon_convert.h"
 #include "platform/cp437.h"
 #include "support/harness.h"
+#include "support/host.h"
 #include "windat_compile.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +112,7 @@ TEST(IconPicture, RefusesPicturesThatAreNot32By32HexDigits) {
 }
 
 TEST(IconTool, RefusesABadPictureWithFileAndLine) {
+    if (const std::string why = ktest::linux_only("the converters, which run on the build machine"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     fs::create_directory(dir / "icons");
     for (int n = 0; n < 17; ++n) {
@@ -403,6 +405,7 @@ TEST(WindatCompiler, RefusesBadSourcesWithTheirLineNumber) {
 }
 
 TEST(WindatTool, ReportsFileAndLineAndWritesNothing) {
+    if (const std::string why = ktest::linux_only("the converters, which run on the build machine"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     ktest::write_file(dir / "w.txt", "text 2\n\n# fine so far\nline 4 4 0 \"ok\"\nline 4 4 0 \"ok\" extra\n");
     std::string err;

@@ -1,0 +1,44 @@
+// The host's part of the test helpers: this process's number and running a program with its output in files.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ktest {
+
+int process_id();
+
+// Runs argv[0] with the arguments after it, no input, standard output and error into the files;
+// returns its exit status (128 + the signal that ended it), or -1. Killed after timeout_s.
+int run_and_wait(const std::vector<std::string>& argv, const std::filesystem::path& out,
+                 const std::filesystem::path& err, int timeout_s);
+
+// The standard output of a command of the host's shell.
+std::string output_of(const std::string& command);
+
+// A named pipe at p (false where the host has none in its folders); hold_open opens one for a
+// while from the other end.
+bool make_fifo(const std::filesystem::path& p);
+void hold_open(const std::filesystem::path& p, int ms);
+
+// The environment variable that names the folder holding the program's state folder, and the
+// state folder's name in it.
+const char* state_variable();
+const char* state_subfolder();
+
+// Sets or removes a variable of this process's environment (the programs it starts inherit it).
+void set_env(const std::string& name, const std::string& value);
+void unset_env(const std::string& name);
+
+// Why a test of this facility cannot run here ("" on Linux, where every one can): the tests of
+// the printing service, of a killed process's files (fork) and of other users' rights skip on
+// Windows with it.
+std::string linux_only(const std::string& what);
+
+// Runs body in a copy of this process (fork) and returns the copy's exit status, 128 + the
+// signal that ended it, or -1 (also where there is no fork: see linux_only).
+int run_in_child(const std::function<void()>& body);
+
+}  // namespace ktest
