@@ -9,10 +9,17 @@ foreach(program korvant korvant-headless korvant-druck korvant-export korvant-im
   target_compile_definitions(${program} PRIVATE KORVANT_VERSION="${KORVANT_VERSION}")
 endforeach()
 
-# Windows: the four programs with the data files in data\ and the demo season in data\demo
+# Windows: the programs with the data files in data\ and the demo season in data\demo
 # beside them, where they look first (the programs are static: no DLL goes with them).
 if(WIN32)
-  install(TARGETS korvant korvant-headless korvant-druck korvant-export RUNTIME DESTINATION .)
+  # Each program carries the icon and the version information; the icon goes beside them for
+  # the setup program.
+  include(${PROJECT_SOURCE_DIR}/cmake/windows-resources.cmake)
+  foreach(program korvant korvant-headless korvant-druck korvant-export korvant-import)
+    korvant_add_windows_resources(${program})
+  endforeach()
+  install(TARGETS korvant korvant-headless korvant-druck korvant-export korvant-import RUNTIME DESTINATION .)
+  install(FILES ${KORVANT_WINDOWS_ICON} DESTINATION .)
   install(DIRECTORY ${KORVANT_DATA_DIR}/ DESTINATION data)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/demo/ DESTINATION data/demo)
   return()

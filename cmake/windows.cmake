@@ -24,6 +24,8 @@ function(korvant_static_target name prefix)
 endfunction()
 korvant_static_target(PkgConfig::SDL2 WIN_SDL2)
 korvant_static_target(PkgConfig::CAIRO WIN_CAIRO)
+# The printing surface draws through the spooler and GradientFill, which cairo-win32 does not list.
+target_link_libraries(PkgConfig::CAIRO INTERFACE winspool msimg32)
 korvant_static_target(PNG::PNG WIN_PNG)
 target_compile_definitions(PkgConfig::SDL2 INTERFACE SDL_MAIN_HANDLED)
 

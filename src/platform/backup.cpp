@@ -20,6 +20,14 @@ namespace {
 void (*notice_fn)() = nullptr;
 bool said = false;
 
+// Host names are UTF-8 on every host; std::filesystem would read a narrow string in the
+// host's 8-bit code page on Windows.
+fs::path from_utf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+std::string utf8_of(const fs::path& p) {
+    const std::u8string u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
 bool same_text(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
@@ -39,7 +47,7 @@ bool sicher_of(const fs::path& dir, fs::path& out, std::error_code& ec) {
     out = dir / ordner;
     if (fs::is_directory(out, ec)) return true;  // the usual case, without reading the folder
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (same_text(it->path().filename().string(), ordner)) {
+        if (same_text(utf8_of(it->path().filename()), ordner)) {
             out = it->path();
             return fs::is_directory(out, ec);
         }
@@ -55,7 +63,7 @@ void prune(const fs::path& folder, const std::string& file) {
     std::vector<std::string> alle;
     const std::string prefix = file + '.';
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string n = it->path().filename().string();
+        const std::string n = utf8_of(it->path().filename());
         if (n.size() == prefix.size() + 13 && n.compare(0, prefix.size(), prefix) == 0 &&
             stamp(std::string_view(n).substr(prefix.size())))
             alle.push_back(n);
@@ -95,7 +103,7 @@ bool keep(const std::string& host_path) {
     if (!season_file(host_path)) return true;
     std::error_code ec;
     // Through links to the file itself: its backups go beside it, as its saves do.
-    const fs::path file = fs::canonical(fs::path(host_path), ec);
+    const fs::path file = fs::canonical(from_utf8(host_path), ec);
     if (ec || !fs::is_regular_file(file, ec)) return true;  // nothing there yet to keep
 
     fs::path folder;
@@ -103,7 +111,7 @@ bool keep(const std::string& host_path) {
     int weekday = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
     dos::get_date(weekday, year, month, day);
     dos::get_time(hour, minute, second, hundredths);
-    const std::string name = file.filename().string();
+    const std::string name = utf8_of(file.filename());
     const fs::path ziel = folder / name_of(name, year, month, day, hour, minute);
     // The minute's backup is there: it holds the older state, which is the one to keep.
     if (fs::exists(ziel, ec)) return true;
