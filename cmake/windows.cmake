@@ -33,6 +33,9 @@ target_compile_definitions(PkgConfig::SDL2 INTERFACE SDL_MAIN_HANDLED)
 # inside every program.
 add_link_options(-static)
 link_libraries(ssp)
+# GCC 12 warns of overlapping copies inside std::string's own inline code when strings are
+# joined (a false alarm of its -Wrestrict, raised by the mingw headers' memcpy); off there.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 # Unicode names of Windows' own functions (CreateFileW and so on).
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 

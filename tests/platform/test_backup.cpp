@@ -10,6 +10,7 @@
 #include "platform/backup.h"
 #include "platform/dos.h"
 #include "support/harness.h"
+#include "support/host.h"
 #include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -115,7 +116,10 @@ TEST_F(BackupTest, OnlyTheFilesOwnBackupsAreCounted) {
         at(2026, 12, 25, 16, k);
         ASSERT_TRUE(save("EICHEN.STL", "v" + std::to_string(k + 1)));
     }
-    EXPECT_FALSE(fs::exists(c / "SICHER"));
+    for (const auto& e : fs::directory_iterator(c.path()))  // no second folder beside "sicher"
+        if (e.is_directory()) {
+            EXPECT_EQ(e.path().filename(), "sicher");
+        }
     for (const char* n : {"EICHEN.STL.alt", "EICHEN.STL.20260101-0000x", "EICHEN.STL"})
         EXPECT_EQ(ktest::read_text(c / "sicher" / n), "mine") << n;
     EXPECT_EQ(std::distance(fs::directory_iterator(c / "sicher"), {}), 3 + backup::behalten);
@@ -124,6 +128,8 @@ TEST_F(BackupTest, OnlyTheFilesOwnBackupsAreCounted) {
 // A full disk or a SICHER that may not be written: the save goes on, and the first failure of
 // the run is said, once.
 TEST_F(BackupTest, ABackupThatCannotBeMadeDoesNotStopTheSave) {
+    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
+        GTEST_SKIP() << why;
     ktest::as_unprivileged(c.path(), [&] {
         ASSERT_TRUE(save("EICHEN.STL", "v0"));
         ASSERT_TRUE(save("EICHEN.ADR", "a0"));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/harness.h"
+#include "support/host.h"
 #include "support/unprivileged.h"
 
 namespace {
@@ -49,6 +50,8 @@ TEST(Sicher, TheAddressBooksSaveKeepsTheOldFileAndThePickerListsOnlySeasons) {
 
 // Permissions do not bind root: run as root, the part goes to the user nobody.
 TEST(Sicher, ABackupThatCannotBeMadeRingsOnceAndTheSavesAreMade) {
+    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
+        GTEST_SKIP() << why;
     TempDir d;
     ktest::write_season(d.path(), {"Anna Alt"});
     ktest::write_file(d / "SAISON.ADR", alt_adr());

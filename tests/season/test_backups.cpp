@@ -10,6 +10,7 @@
 #include "platform/backup.h"
 #include "season/auf_del.h"
 #include "season/season_fixture.h"
+#include "support/host.h"
 #include "support/unprivileged.h"
 
 using namespace stest;
@@ -89,9 +90,13 @@ TEST_F(BackupSaves, ADeletedLineupCanBeTakenBack) {
     EXPECT_EQ(kept("SAISON.AUF", "20261225-1531"), zwei_auf);
     EXPECT_EQ(kept("SAISON.STL", "20261225-1531"), zwei_stl);
 
-    // Copied back, the season has both lineups again.
-    fs::copy_file(tmp / "SICHER" / "SAISON.AUF.20261225-1531", tmp / "SAISON.AUF", fs::copy_options::overwrite_existing);
-    fs::copy_file(tmp / "SICHER" / "SAISON.STL.20261225-1531", tmp / "SAISON.STL", fs::copy_options::overwrite_existing);
+    // Copied back once the season is let go (Windows keeps a held file's name until then), the
+    // season has both lineups again.
+    dos::unlock_file();
+    for (const char* n : {"SAISON.AUF", "SAISON.STL"}) {  // as a user copies a file back
+        fs::remove(tmp / n);
+        fs::copy_file(tmp / "SICHER" / (std::string(n) + ".20261225-1531"), tmp / n);
+    }
     ASSERT_EQ(load_stfl_path("SAISON"), 1);
     EXPECT_EQ(anzsptg, 2);
     ASSERT_EQ(load_ausw_aufstlg(0), 1);
@@ -101,6 +106,8 @@ TEST_F(BackupSaves, ADeletedLineupCanBeTakenBack) {
 // A season linked in from another folder: its backups go beside its files there, for the
 // in-place append as for the rewrites.
 TEST_F(BackupSaves, ALinkedSeasonIsBackedUpBesideItsFiles) {
+    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty())
+        GTEST_SKIP() << why;
     ktest::TempDir shared;
     ktest::write_file(shared / "Saison.stl", stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
     ktest::write_file(shared / "Saison.auf", "");
@@ -121,6 +128,8 @@ TEST_F(BackupSaves, ALinkedSeasonIsBackedUpBesideItsFiles) {
 
 // Permissions do not bind root: run as root, the part goes to the user nobody.
 TEST_F(BackupSaves, ABackupThatCannotBeMadeIsSaidOnceAndTheSavesGoOn) {
+    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
+        GTEST_SKIP() << why;
     ktest::as_unprivileged(tmp.path(), [&] {
         load_sample();
         write("SAISON.ADR", std::string(3 * 3792, ' '));

@@ -13,10 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-size_t entries(const fs::path& dir) {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
-}
-
 TEST(DosOnWindows, AFileHeldOpenByAnotherProgramIsAccessDeniedAndNothingIsLost) {
     dos::reset_all();
     ktest::TempDir c;
@@ -40,7 +36,7 @@ TEST(DosOnWindows, AFileHeldOpenByAnotherProgramIsAccessDeniedAndNothingIsLost) 
 
     ::CloseHandle(other);
     EXPECT_EQ(ktest::read_text(c / "SAISON.STL"), "old");
-    EXPECT_EQ(entries(c.path()), 1u) << "a temporary file was left";
+    EXPECT_EQ(ktest::entries_besides_backups(c.path()), 1) << "a temporary file was left";
     dos::reset_all();
 }
 
