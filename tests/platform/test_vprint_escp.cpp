@@ -1,13 +1,17 @@
 // The virtual printer's ESC/P: the pins told in the order the codes come, double height, the
 // page length set in mid-page, the international sets, one-line double width, 9-dot graphics,
-// and the codes whose parameters must never print as text.
+// interleaved passes, the densities without adjacent dots, and the codes whose parameters must
+// never print as text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/printer.h"
 #include "platform/vprint/vprint.h"
@@ -235,6 +239,95 @@ TEST(VPrintEscp, FortyEightDotGraphics) {
         EXPECT_NEAR(img.dot_w, 72.0 / dpi, 1e-9) << m;
         EXPECT_TRUE(img.dot(0, 0) && img.dot(47, 0)) << m;
         EXPECT_EQ(text_of(doc.pages[0]), "X") << m;
+    }
+}
+
+// The ink of the first column of a page's images, top to bottom, as runs of [top, bottom) in
+// inches; and the sum of the dots' heights, which exceeds the runs' where dots overlap.
+struct ColumnInk {
+    std::vector<std::pair<double, double>> runs;
+    double dots = 0;
+};
+ColumnInk first_column_ink(const vprint::Page& p) {
+    std::vector<std::pair<double, double>> dots;
+    for (const auto& img : p.images)
+        for (int r = 0; r < img.rows; ++r)
+            if (img.cols > 0 && img.dot(r, 0))
+                dots.emplace_back((img.y + r * img.dot_h) / 72, (img.y + (r + 1) * img.dot_h) / 72);
+    std::sort(dots.begin(), dots.end());
+    ColumnInk ink;
+    for (const auto& [top, bottom] : dots) {
+        ink.dots += bottom - top;
+        if (!ink.runs.empty() && top <= ink.runs.back().second + 1e-9)
+            ink.runs.back().second = std::max(ink.runs.back().second, bottom);
+        else
+            ink.runs.emplace_back(top, bottom);
+    }
+    return ink;
+}
+
+// Passes that a feed of less than a pin's pitch sets apart print between each other's rows:
+// all pins set, they ink one solid run as tall as the pins of one pass and no more, each dot as
+// tall as the feed. Passes a full band apart or on the same line keep dots of the pitch.
+TEST(VPrintEscp, InterleavedPassesPrintBetweenEachOthersRows) {
+    const std::string col24 = "\x1B*\x27\x01\x00\xFF\xFF\xFF"s;  // one 24-dot column, pins 1/180 inch apart
+    const std::string col8 = "\x1B*\x00\x01\x00\xFF"s;           // one 8-dot column, 1/72 inch on 9 pins
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Pins pins;
+        double height;  // inches of the one run of ink
+        double dot;     // inches of each dot
+    };
+    const Case cases[] = {
+        {"24 pins, two passes by ESC + 1", col24 + "\x1B+\x01\n" + col24, Pins::twentyfour, 24.0 / 180, 1.0 / 360},
+        {"24 pins, two passes by FS 3 1", col24 + "\x1C\x33\x01\n" + col24, Pins::twentyfour, 24.0 / 180, 1.0 / 360},
+        {"9 pins, three passes by ESC J 1", col8 + "\r\x1BJ\x01" + col8 + "\r\x1BJ\x01" + col8, Pins::nine, 8.0 / 72,
+         1.0 / 216},
+        {"9 pins, two bands by ESC J 24", col8 + "\r\x1BJ\x18" + col8, Pins::nine, 16.0 / 72, 1.0 / 72},
+        {"9 pins, two passes on one line", col8 + "\r" + col8, Pins::nine, 8.0 / 72, 1.0 / 72},
+    };
+    for (const auto& c : cases) {
+        const auto doc = run(c.bytes, c.pins);
+        const ColumnInk ink = first_column_ink(doc.pages.at(0));
+        ASSERT_EQ(ink.runs.size(), 1u) << c.what;
+        EXPECT_NEAR(ink.runs[0].first, 0, 1e-9) << c.what;
+        EXPECT_NEAR(ink.runs[0].second, c.height, 1e-9) << c.what;
+        for (const auto& img : doc.pages[0].images) EXPECT_NEAR(img.dot_h / 72, c.dot, 1e-9) << c.what;
+    }
+    // A pass of the next band starts its own: the feed between bands is no interleave.
+    const auto doc = run(col8 + "\r\x1BJ\x01" + col8 + "\r\x1BJ\x17" + col8, Pins::nine);
+    ASSERT_EQ(doc.pages.at(0).images.size(), 3u);
+    EXPECT_NEAR(doc.pages[0].images[2].dot_h, 1, 1e-9);
+}
+
+// Where the head prints no adjacent dots (ESC * 2, 3, 40, 72), a dot is two columns wide: two
+// dots one column apart meet, two columns apart they do not. Other densities print each column.
+TEST(VPrintEscp, DotsOfDensitiesWithoutAdjacentDotsMeet) {
+    struct Case {
+        int m;
+        int bytes;  // a column
+        const char* cols;  // the top pin of each column, '#' set
+        const char* ink;   // the columns inked
+    };
+    const Case cases[] = {
+        {3, 1, "#.#..#.#", "###..###"},   {2, 1, "#.#.#", "#####"},     {40, 3, "#.#.##.#", "########"},
+        {72, 6, "#.#", "###"},            {1, 1, "#.#", "#.#"},         {39, 3, "#.#", "#.#"},
+        {73, 6, "#.#", "#.#"},            {3, 1, ".#.", ".#."},
+    };
+    for (const auto& c : cases) {
+        const size_t n = std::strlen(c.cols);
+        std::string bytes = "\x1B*"s + static_cast<char>(c.m) + static_cast<char>(n) + '\0';
+        for (size_t i = 0; i < n; ++i) {
+            bytes += c.cols[i] == '#' ? '\x80' : '\0';
+            bytes.append(static_cast<size_t>(c.bytes - 1), '\0');
+        }
+        const auto doc = run(bytes);
+        ASSERT_EQ(doc.pages.at(0).images.size(), 1u) << c.m << " " << c.cols;
+        const auto& img = doc.pages[0].images[0];
+        std::string ink;
+        for (int col = 0; col < img.cols; ++col) ink += img.dot(0, col) ? '#' : '.';
+        EXPECT_EQ(ink, c.ink) << c.m << " " << c.cols;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace vprint {
@@ -10,16 +11,19 @@ namespace {
 
 constexpr uint8_t ESC = 0x1B;
 
-// Dots per inch across of each bit-image density of ESC *, and the bytes of a column.
+// Dots per inch across of each bit-image density of ESC *, the bytes of a column, and whether
+// the head prints dots in adjacent columns. Where it does not (the high-speed and the densest
+// modes), the head steps by half a dot, and a column between two dots is inked by both.
 struct Density {
     int m;
     int dpi;
     int bytes;
+    bool adjacent = true;
 };
-constexpr std::array<Density, 16> densities{{{0, 60, 1},   {1, 120, 1},  {2, 120, 1},  {3, 240, 1},
+constexpr std::array<Density, 16> densities{{{0, 60, 1},   {1, 120, 1},  {2, 120, 1, false}, {3, 240, 1, false},
                                              {4, 80, 1},   {5, 72, 1},   {6, 90, 1},   {7, 144, 1},
                                              {32, 60, 3},  {33, 120, 3}, {38, 90, 3},  {39, 180, 3},
-                                             {40, 360, 3}, {71, 180, 6}, {72, 360, 6}, {73, 360, 6}}};
+                                             {40, 360, 3, false}, {71, 180, 6}, {72, 360, 6, false}, {73, 360, 6}}};
 
 // The codes of fixed length that the switch below does not draw itself: their parameter bytes,
 // and whether their effect shows as drawn here. A typeface, the print quality, the head's
@@ -110,6 +114,14 @@ struct EscP {
     };
     std::array<VTabs, 8> vtabs{};
     size_t channel = 0;
+    // Bit images printed in passes: a pass less than a pin's pitch below the one before prints
+    // between its rows, and the dots of the whole band are as tall as that step (first is the
+    // band's first image on the page, y the last pass's top, rows the image rows of a pin).
+    struct Band {
+        double y = -1, pitch = 0;
+        int rows = 1;  // image rows a pin
+        size_t first = 0;
+    } band;
 
     EscP(Document& d, Pins told) : b(d), pins(told) { reset(); }
 
@@ -162,6 +174,7 @@ struct EscP {
     }
     void new_page() {
         b.page_break(page_w, page_len);
+        band = {};
         y = 0;
         form_top = 0;
     }
@@ -212,8 +225,10 @@ struct EscP {
         underline = (n & 128) != 0;
     }
     // Column graphics: cols columns of bytes_per_col bytes each at dpi across, of pins dots
-    // (8 to a byte, the first at the top; 9 of two bytes for ESC ^) at pin_pitch inches.
-    void bit_image(Reader& r, int dpi, int bytes_per_col, size_t cols, int pins_used, double pin_pitch) {
+    // (8 to a byte, the first at the top; 9 of two bytes for ESC ^) at pin_pitch inches. Where
+    // the head prints no adjacent dots, a dot is two columns wide: two dots a column apart meet.
+    void bit_image(Reader& r, int dpi, int bytes_per_col, size_t cols, int pins_used, double pin_pitch,
+                   bool adjacent = true) {
         const size_t want = cols * static_cast<size_t>(bytes_per_col);
         std::span<const uint8_t> data = r.take(want);
         if (data.size() < want) b.doc.truncated = true;
@@ -223,21 +238,54 @@ struct EscP {
         const size_t fit = std::min(have_cols, static_cast<size_t>(room * dpi + 1e-6));
         if (fit < have_cols) b.doc.clipped += static_cast<long>(have_cols - fit);
         if (fit > 0) {
+            const int rows = interleave(pin_pitch);
             Image img;
             img.x = x * 72;
             img.y = y * 72;
             img.dot_w = 72.0 / dpi;
-            img.dot_h = pin_pitch * 72;
-            img.resize(static_cast<int>(fit), pins_used);
+            img.dot_h = pin_pitch * 72 / rows;
+            img.resize(static_cast<int>(fit), pins_used * rows);
+            auto pin = [&](size_t c, int k) {
+                if (c >= fit) return false;
+                const uint8_t v = data[c * static_cast<size_t>(bytes_per_col) + static_cast<size_t>(k / 8)];
+                return (v & (0x80 >> (k % 8))) != 0;
+            };
             for (size_t c = 0; c < fit; ++c)
-                for (int k = 0; k < bytes_per_col; ++k) {
-                    const uint8_t v = data[c * static_cast<size_t>(bytes_per_col) + static_cast<size_t>(k)];
-                    for (int bit = 0; bit < 8 && k * 8 + bit < pins_used; ++bit)
-                        if (v & (0x80 >> bit)) img.set(k * 8 + bit, static_cast<int>(c));
-                }
+                for (int k = 0; k < pins_used; ++k)
+                    if (pin(c, k) || (!adjacent && c > 0 && pin(c - 1, k) && pin(c + 1, k)))
+                        img.set(k * rows, static_cast<int>(c));
             b.image(std::move(img));
         }
         x += static_cast<double>(have_cols) / dpi;
+    }
+    // The rows a pin's pitch is split into for a pass at y with pins pin_pitch apart: more than
+    // one where the pass is a whole fraction of the pitch below the pass before, as interleaved
+    // passes are; the band's images printed already are split as finely.
+    int interleave(double pin_pitch) {
+        auto& images = b.page().images;
+        const double d = y - band.y;
+        if (band.y < 0 || pin_pitch != band.pitch || d < -1e-9 || d > pin_pitch - 1e-9 || band.first > images.size()) {
+            band = {y, pin_pitch, 1, images.size()};
+            return 1;
+        }
+        if (d <= 1e-9) return band.rows;
+        band.y = y;
+        const double f = pin_pitch / d;
+        const int rows = static_cast<int>(std::lround(f));
+        if (std::abs(f - rows) > 1e-6 || rows <= band.rows || rows % band.rows != 0 || rows > 8) return band.rows;
+        const int grow = rows / band.rows;
+        for (size_t i = band.first; i < images.size(); ++i) {
+            Image& old = images[i];
+            Image split = old;
+            split.dot_h = old.dot_h / grow;
+            split.resize(old.cols, old.rows * grow);
+            for (int r = 0; r < old.rows; ++r)
+                for (int c = 0; c < old.cols; ++c)
+                    if (old.dot(r, c)) split.set(r * grow, c);
+            old = std::move(split);
+        }
+        band.rows = rows;
+        return rows;
     }
     // ESC * and the modes of ESC K, L, Y, Z: 8 dots a column 1/72 inch apart on 9 pins, 1/60 on
     // 24; 24 dots 1/180 inch apart, 48 dots 1/360.
@@ -250,13 +298,14 @@ struct EscP {
         }
         if (d->bytes > 1) pins_seen(Pins::twentyfour);
         const double pitch_in = d->bytes == 1 ? (pins24() ? 1.0 / 60 : 1.0 / 72) : d->bytes == 3 ? 1.0 / 180 : 1.0 / 360;
-        bit_image(r, d->dpi, d->bytes, cols, d->bytes * 8, pitch_in);
+        bit_image(r, d->dpi, d->bytes, cols, d->bytes * 8, pitch_in, d->adjacent);
     }
     // ESC . c v h m n: m rows of n dots, v/3600 inch apart down and h/3600 across. Method 1 packs
     // the bytes in runs: a count below 128 and that many bytes and one more, or a count from 128
     // and one byte taken 257 less the count times.
     void raster(Reader& r, int comp, int v, int h, int m, size_t n) {
         pins_seen(Pins::twentyfour);
+        band = {};  // its rows are as tall as it says
         if (comp > 1) return void(++b.doc.unknown);  // no length to skip it by
         const size_t stride = (n + 7) / 8, want = stride * static_cast<size_t>(m);
         std::vector<uint8_t> data;
