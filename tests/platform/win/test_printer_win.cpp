@@ -225,6 +225,11 @@ protected:
 
     void SetUp() override {
         if (!under_wine()) GTEST_SKIP() << "a printer of the test's own is set up only under Wine";
+        // Wine's spooler mixes up the jobs of two such printers set up at the same time (a job
+        // reaches the other's port, or StartDocPrinter meets a sharing violation): one at a time.
+        one_at_a_time_ = CreateMutexW(nullptr, FALSE, L"KORVANT-Testdrucker");
+        ASSERT_NE(one_at_a_time_, nullptr);
+        ASSERT_NE(WaitForSingleObject(one_at_a_time_, 120000), WAIT_TIMEOUT);
         wchar_t tmp[MAX_PATH];
         ASSERT_TRUE(GetTempPathW(MAX_PATH, tmp));
         ASSERT_TRUE(GetTempFileNameW(tmp, L"kvt", 0, out_));
@@ -247,15 +252,16 @@ protected:
         wchar_t dir[MAX_PATH];
         DWORD n = sizeof dir;
         ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), n, &n));
-        std::ofstream((std::wstring(dir) + L"\\korvtest.ppd").c_str(), std::ios::binary) << kPpd;
-        wchar_t driver[] = L"Wine PostScript Driver", env[] = L"Windows x64", drv[] = L"wineps.drv",
-                data[] = L"korvtest.ppd";
+        // The driver's files are the prefix's, shared by tests side by side: a PPD of the process's own.
+        std::wstring data = L"korvtest" + std::to_wstring(GetCurrentProcessId()) + L".ppd";
+        std::ofstream((std::wstring(dir) + L"\\" + data).c_str(), std::ios::binary) << kPpd;
+        wchar_t driver[] = L"Wine PostScript Driver", env[] = L"Windows x64", drv[] = L"wineps.drv";
         DRIVER_INFO_3W di{};
         di.cVersion = 3;
         di.pName = driver;
         di.pEnvironment = env;
         di.pDriverPath = drv;
-        di.pDataFile = data;
+        di.pDataFile = data.data();
         di.pConfigFile = drv;
         ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<BYTE*>(&di))) << GetLastError();
         std::wstring name = wname_, port = port_;
@@ -280,15 +286,29 @@ protected:
             ClosePrinter(h);
         }
         if (*out_) DeleteFileW(out_);
+        if (one_at_a_time_) {
+            ReleaseMutex(one_at_a_time_);
+            CloseHandle(one_at_a_time_);
+        }
     }
 
+    // What the port's command wrote: the spooler hands a job on after EndDocPrinter returns, so
+    // wait until the file has bytes and stops growing (at most 10 s).
     std::string printed() const {
-        std::ifstream in(out_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        std::string got, last;
+        for (int i = 0; i < 100; ++i) {
+            std::ifstream in(out_, std::ios::binary);
+            got.assign(std::istreambuf_iterator<char>(in), {});
+            if (!got.empty() && got == last) break;
+            last = got;
+            Sleep(100);
+        }
+        return got;
     }
 
     wchar_t out_[MAX_PATH] = {};
     bool added_ = false;
+    HANDLE one_at_a_time_ = nullptr;
 
     static constexpr const char* kPpd =
         "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
