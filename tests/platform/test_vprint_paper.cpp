@@ -2,16 +2,15 @@
 // one by one, korvant-druck's paper and picture folder, and glyphs measured as drawn.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/vprint/vprint.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace {
 
@@ -182,9 +181,10 @@ TEST(VPrintPaper, PagesAreHandedOnOneByOne) {
     }
 }
 
-int druck(const std::string& args) {
-    const int st = std::system((std::string(KORVANT_DRUCK_EXE) + " " + args + " > /dev/null 2>&1").c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+// korvant-druck with these arguments, its standard output and error into files of dir.
+int druck(const ktest::TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), KORVANT_DRUCK_EXE);
+    return ktest::run_and_wait(args, dir / "out.txt", dir / "err.txt", 120);
 }
 
 // korvant-druck: A4 unless --paper names another sheet, an unknown sheet refused before any
@@ -192,7 +192,7 @@ int druck(const std::string& args) {
 TEST(VPrintPaper, DruckPaperAndPictureFolder) {
     ktest::TempDir dir;
     ktest::write_file(dir / "cap.prn", ESC + "@" + BLOCKS10 + "\r\n");
-    const std::string cap = "'" + (dir / "cap.prn").string() + "'";
+    const std::string cap = host::utf8(dir / "cap.prn");
     struct Case {
         const char* paper;  // nullptr: none given
         int status;
@@ -205,23 +205,24 @@ TEST(VPrintPaper, DruckPaperAndPictureFolder) {
     int n = 0;
     for (const auto& c : cases) {
         const fs::path out = dir / ("run" + std::to_string(++n)) / "a" / "b";
-        const std::string args = cap + " --dpi 72 --png '" + out.string() + "' -o '" + (dir / "x.pdf").string() + "'" +
-                                 (c.paper ? std::string(" --paper '") + c.paper + "'" : "");
-        ASSERT_EQ(druck(args), c.status) << args;
+        std::vector<std::string> args = {cap, "--dpi", "72", "--png", host::utf8(out), "-o", host::utf8(dir / "x.pdf")};
+        if (c.paper) args.insert(args.end(), {"--paper", c.paper});
+        const std::string shown = c.paper ? c.paper : "(no --paper)";
+        ASSERT_EQ(druck(dir, args), c.status) << shown;
         if (c.status != 0) {
-            EXPECT_FALSE(fs::exists(out.parent_path().parent_path())) << args;
-            EXPECT_FALSE(fs::exists(dir / "x.pdf")) << args;
+            EXPECT_FALSE(fs::exists(out.parent_path().parent_path())) << shown;
+            EXPECT_FALSE(fs::exists(dir / "x.pdf")) << shown;
             continue;
         }
         int w = 0, h = 0;
-        EXPECT_FALSE(ktest::read_png((out / "page-001.png").string(), w, h).empty()) << args;
-        EXPECT_EQ(w, c.w) << args;
-        EXPECT_EQ(h, c.h) << args;
+        EXPECT_FALSE(ktest::read_png((out / "page-001.png").string(), w, h).empty()) << shown;
+        EXPECT_EQ(w, c.w) << shown;
+        EXPECT_EQ(h, c.h) << shown;
         fs::remove(dir / "x.pdf");
     }
-    const std::string err = (dir / "err.txt").string();
-    std::system((std::string(KORVANT_DRUCK_EXE) + " " + cap + " --paper A5 2> '" + err + "'").c_str());
-    EXPECT_NE(ktest::read_text(err).find("a4, letter or form"), std::string::npos) << ktest::read_text(err);
+    EXPECT_EQ(druck(dir, {cap, "--paper", "A5"}), 2);
+    EXPECT_NE(ktest::read_text(dir / "err.txt").find("a4, letter or form"), std::string::npos)
+        << ktest::read_text(dir / "err.txt");
 }
 
 // Full blocks in each print mode, drawn: their ink spans exactly the cells the mode gives them
