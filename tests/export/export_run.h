@@ -20,26 +20,25 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// The program with these arguments, its standard output and error caught in files of d (and
-// removed again, so that they are not among d's files afterwards).
-inline ProgramRun program_run(const TempDir& d, const std::string& exe, std::vector<std::string> args) {
+// The program with these arguments, its standard output and error caught in files of a folder
+// of their own, so that they are not among the files of the folders the test looks at.
+// (Windows may hold a file a moment after its program has ended: the folder goes when it can.)
+inline ProgramRun program_run(const std::string& exe, std::vector<std::string> args) {
     args.insert(args.begin(), exe);
-    const std::filesystem::path out = d.path() / "program.out", err = d.path() / "program.err";
+    const TempDir io;
     ProgramRun r;
-    r.status = run_and_wait(args, out, err, 120);
-    r.out = read_text(out);
-    r.err = read_text(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    r.status = run_and_wait(args, io / "out", io / "err", 120);
+    r.out = read_text(io / "out");
+    r.err = read_text(io / "err");
     return r;
 }
 
-inline ProgramRun export_run(const TempDir& d, std::vector<std::string> args) {
-    return program_run(d, KORVANT_EXPORT_EXE, std::move(args));
+inline ProgramRun export_run(std::vector<std::string> args) {
+    return program_run(KORVANT_EXPORT_EXE, std::move(args));
 }
 
-inline ProgramRun import_run(const TempDir& d, std::vector<std::string> args) {
-    return program_run(d, KORVANT_IMPORT_EXE, std::move(args));
+inline ProgramRun import_run(std::vector<std::string> args) {
+    return program_run(KORVANT_IMPORT_EXE, std::move(args));
 }
 
 // A path as an argument of the programs (UTF-8, as they read their command line).

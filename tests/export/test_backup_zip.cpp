@@ -126,7 +126,7 @@ TEST(BackupZip, PacksEverySeasonWithItsFilesEachReadBackAsItWas) {
     fs::last_write_time(d / "EICHEN.STL", christmas_afternoon());
     const auto before = files_of(d);
 
-    const ktest::ProgramRun r = ktest::export_run(t, {"--backup", arg(t / "stick.zip"), arg(d)});
+    const ktest::ProgramRun r = ktest::export_run({"--backup", arg(t / "stick.zip"), arg(d)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(files_of(d), before);  // nothing read is changed
 
@@ -169,12 +169,12 @@ TEST(BackupZip, ADamagedSeasonOrAnEmptyFolderWritesNoArchive) {
         SCOPED_TRACE(f.what);
         const fs::path d = t / f.what;
         f.make(d);
-        const ktest::ProgramRun r = ktest::export_run(t, {"--backup", arg(t / "x.zip"), arg(d)});
+        const ktest::ProgramRun r = ktest::export_run({"--backup", arg(t / "x.zip"), arg(d)});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(f.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(t / "x.zip"));
     }
-    const ktest::ProgramRun r = ktest::export_run(t, {"--backup", arg(t / "x.zip")});
+    const ktest::ProgramRun r = ktest::export_run({"--backup", arg(t / "x.zip")});
     EXPECT_EQ(r.status, 2) << r.err;
 }
 
@@ -211,7 +211,7 @@ TEST(BackupZip, UnzipTakesTheArchives) {
     const fs::path d = t / "saisons";
     folder_with_two_seasons(d);
     fs::last_write_time(d / "EICHEN.STL", christmas_afternoon());
-    ASSERT_EQ(ktest::export_run(t, {"--backup", arg(t / "stick.zip"), arg(d)}).status, 0);
+    ASSERT_EQ(ktest::export_run({"--backup", arg(t / "stick.zip"), arg(d)}).status, 0);
     const std::string stick = "'" + (t / "stick.zip").string() + "'";
     const std::string test_out = ktest::output_of("unzip -t " + stick);
     EXPECT_NE(test_out.find("No errors detected"), std::string::npos) << test_out;

@@ -68,7 +68,7 @@ TEST(ExportHistory, SeasonsInNameOrderWithTheClubsResultsAndEachPlayersCareer) {
     chronik(d);
     const auto before = ktest::read_bytes(d / "2024.AUF");
     const auto e =
-        ktest::export_run(d, {"--history", ktest::arg(d.path()), "--json", ktest::arg(d / "h.json")});
+        ktest::export_run({"--history", ktest::arg(d.path()), "--json", ktest::arg(d / "h.json")});
     ASSERT_EQ(e.status, 0) << e.err;
     EXPECT_NE(e.err.find("2023.STL: season skipped: not a readable season file"), std::string::npos) << e.err;
     const std::string j = ktest::read_text(d / "h.json");
@@ -113,7 +113,7 @@ TEST(ExportHistory, TheClubCanBeNamed) {
         chronik(d);
         std::vector<std::string> args = {"--history", ktest::arg(d.path()), "--json", ktest::arg(d / "h.json")};
         if (f.club[0]) args.insert(args.end(), {"--club", f.club});
-        const auto e = ktest::export_run(d, args);
+        const auto e = ktest::export_run(args);
         ASSERT_EQ(e.status, 0) << f.club << e.err;
         const std::string j = ktest::read_text(d / "h.json");
         EXPECT_NE(j.find(f.erwartet), std::string::npos) << f.club << '\n' << j;
@@ -125,7 +125,7 @@ TEST(ExportHistory, CsvFilesAndAPage) {
     TempDir d;
     chronik(d);
     const auto e =
-        ktest::export_run(d, {"--history", ktest::arg(d.path()), "--club", "<Test & Co>", "--csv",
+        ktest::export_run({"--history", ktest::arg(d.path()), "--club", "<Test & Co>", "--csv",
                               ktest::arg(d / "csv"), "--sep", ",", "--html", ktest::arg(d / "h.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     EXPECT_EQ(ktest::read_text(d / "csv" / "saisons.csv"),
@@ -165,7 +165,7 @@ TEST(ExportHistory, WrongUseAndAFolderWithoutSeasonsWriteNothing) {
         {{"--history", ktest::arg(d.path()), "--json", ktest::arg(d / "fehlt" / "x.json")}, 1},
     };
     for (const Fall& f : faelle) {
-        const auto e = ktest::export_run(d, f.args);
+        const auto e = ktest::export_run(f.args);
         EXPECT_EQ(e.status, f.status) << ktest::joined(f.args) << e.err;
         EXPECT_FALSE(e.err.empty()) << ktest::joined(f.args);
         EXPECT_FALSE(fs::exists(d / "x.json")) << ktest::joined(f.args);

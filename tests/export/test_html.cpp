@@ -45,7 +45,7 @@ void boese(const TempDir& d) {
 TEST(ExportHtml, EveryTextIsEscaped) {
     TempDir d;
     boese(d);
-    const auto e = ktest::export_run(d, {ktest::arg(d / "BOESE.STL"), "--html", ktest::arg(d / "b.html")});
+    const auto e = ktest::export_run({ktest::arg(d / "BOESE.STL"), "--html", ktest::arg(d / "b.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string page = ktest::read_text(d / "b.html");
     struct Fall {
@@ -79,7 +79,7 @@ TEST(ExportHtml, ADamagedSeasonWritesNoPage) {
     TempDir d;
     ktest::write_file(d / "KAPUTT.STL", ktest::stl_file("Test", 0, 2, {"A", "B"}, torarten).substr(0, 30));
     ktest::write_file(d / "alt.html", "old");
-    const auto e = ktest::export_run(d, {ktest::arg(d / "KAPUTT.STL"), "--html", ktest::arg(d / "alt.html")});
+    const auto e = ktest::export_run({ktest::arg(d / "KAPUTT.STL"), "--html", ktest::arg(d / "alt.html")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("KAPUTT.STL: not a readable season file"), std::string::npos) << e.err;
     EXPECT_EQ(ktest::read_text(d / "alt.html"), "old");
@@ -103,7 +103,7 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
     const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
     for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
     const auto e =
-        ktest::export_run(d, {ktest::arg(d / "EICHEN.STL"), "--html", ktest::arg(d / "eichen.html")});
+        ktest::export_run({ktest::arg(d / "EICHEN.STL"), "--html", ktest::arg(d / "eichen.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string page = ktest::read_text(d / "eichen.html");
     // Nothing the browser would fetch: no scripts, links, sources, style imports or addresses.
@@ -158,7 +158,7 @@ TEST(ExportHtml, TheChartsShowWhatTheStatisticsScreensShow) {
     const auto r = ktest::run_headless(
         d.path(), " l<Enter><Enter>is" + ktest::T(d, "torart.txt") + "<Esc>i" + ktest::T(d, "minuten.txt") + "<Esc>z");
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto e = ktest::export_run(d, {ktest::arg(d / "EICHEN.STL"), "--html", ktest::arg(d / "e.html")});
+    const auto e = ktest::export_run({ktest::arg(d / "EICHEN.STL"), "--html", ktest::arg(d / "e.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string page = ktest::read_text(d / "e.html");
 

@@ -68,7 +68,7 @@ TEST(Import, ASquadListMakesTheSeasonTheProgramMakesWhenTypedIn) {
     for (const Fall& f : faelle) {
         TempDir d;
         ktest::write_file(d / "liste.csv", f.csv);
-        const ImportRun e = run_import(d, {"--squad", q(d / "liste.csv"), "--title", "SV Test 2027/28", q(d / f.datei)});
+        const ImportRun e = run_import({"--squad", q(d / "liste.csv"), "--title", "SV Test 2027/28", q(d / f.datei)});
         ASSERT_EQ(e.status, 0) << f.was << e.err;
         EXPECT_EQ(ohne_auffuellung(ktest::read_bytes(d / "NEU.STL")), ohne_auffuellung(stl)) << f.was;
         EXPECT_EQ(ktest::read_bytes(d / "NEU.AUF").size(), 0u) << f.was;
@@ -79,7 +79,7 @@ TEST(Import, ASquadListMakesTheSeasonTheProgramMakesWhenTypedIn) {
     // It loads in the program as the one made there: the title and the squad list.
     TempDir d;
     ktest::write_file(d / "liste.csv", faelle[0].csv);
-    ASSERT_EQ(run_import(d, {"--squad", q(d / "liste.csv"), "--title", "SV Test 2027/28", q(d / "NEU.STL")}).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "liste.csv"), "--title", "SV Test 2027/28", q(d / "NEU.STL")}).status, 0);
     fs::remove(d / "liste.csv");
     const auto l = ktest::run_headless(d.path(), " l<Enter><Enter>" + ktest::T(d, "s.txt") + "z");
     ASSERT_EQ(l.status, 0) << l.err;
@@ -113,7 +113,7 @@ TEST(Import, EveryLineBreakingTheSquadRulesIsReportedAndNothingWritten) {
     for (const Fall& f : faelle) {
         TempDir d;
         ktest::write_file(d / "liste.csv", f.csv);
-        const ImportRun e = run_import(d, {"--squad", q(d / "liste.csv"), "--title", "T", q(d / "NEU.STL")});
+        const ImportRun e = run_import({"--squad", q(d / "liste.csv"), "--title", "T", q(d / "NEU.STL")});
         EXPECT_EQ(e.status, 1) << f.was;
         for (const std::string& m : f.meldungen) EXPECT_NE(e.err.find("liste.csv: " + m + "\n"), std::string::npos) << f.was << "\n" << e.err;
         EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), static_cast<long>(f.meldungen.size()) + 1) << f.was << e.err;
@@ -122,7 +122,7 @@ TEST(Import, EveryLineBreakingTheSquadRulesIsReportedAndNothingWritten) {
     // Forty names fill the squad.
     TempDir d;
     ktest::write_file(d / "liste.csv", vierzig.substr(0, vierzig.find("Spieler 41")));
-    ASSERT_EQ(run_import(d, {"--squad", q(d / "liste.csv"), "--title", "T", q(d / "VOLL.STL")}).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "liste.csv"), "--title", "T", q(d / "VOLL.STL")}).status, 0);
     EXPECT_EQ(ktest::read_bytes(d / "VOLL.STL").size(), 149u + 21 * 40);
 }
 
@@ -145,7 +145,7 @@ TEST(Import, TheTitleAndTheNewFileNameFollowTheProgramsRules) {
         TempDir d;
         ktest::write_file(d / "liste.csv", "Anna\n");
         fs::current_path(d.path());  // the program inherits the folder
-        const ImportRun e = run_import(d, {"--squad", "liste.csv", "--title", f.title, f.datei});
+        const ImportRun e = run_import({"--squad", "liste.csv", "--title", f.title, f.datei});
         fs::current_path(here);
         EXPECT_EQ(e.status, 1) << f.was;
         EXPECT_NE(e.err.find(f.meldung), std::string::npos) << f.was << e.err;
@@ -158,7 +158,7 @@ TEST(Import, LastSeasonsSquadAndAnExistingSeasonReplacedOnlyWithForce) {
     const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
     for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
     const auto alt_stl = ktest::read_bytes(d / "EICHEN.STL"), alt_auf = ktest::read_bytes(d / "EICHEN.AUF");
-    ASSERT_EQ(run_import(d, {"--squad", q(d / "EICHEN.STL"), "--title", "SV Eichenhain 2027/28", q(d / "EICHEN27.STL")}).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "EICHEN.STL"), "--title", "SV Eichenhain 2027/28", q(d / "EICHEN27.STL")}).status, 0);
     const auto neu = ktest::read_bytes(d / "EICHEN27.STL");
     ASSERT_EQ(neu.size(), alt_stl.size());
     // The same squad, the new title, no lineups, the goal kinds of a new season.
@@ -170,23 +170,23 @@ TEST(Import, LastSeasonsSquadAndAnExistingSeasonReplacedOnlyWithForce) {
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL"), alt_stl);
 
     // The old season again as the new one's name: refused, its files as they were.
-    const ImportRun e = run_import(d, {"--squad", q(d / "EICHEN27.STL"), "--title", "X", q(d / "EICHEN.STL")});
+    const ImportRun e = run_import({"--squad", q(d / "EICHEN27.STL"), "--title", "X", q(d / "EICHEN.STL")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("exists already (--force replaces it)"), std::string::npos) << e.err;
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL"), alt_stl);
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.AUF"), alt_auf);
     // A lineup file with lineups alone counts as a season too.
     fs::copy_file(d / "EICHEN.AUF", d / "NUR.AUF");
-    EXPECT_EQ(run_import(d, {"--squad", q(d / "EICHEN.STL"), "--title", "X", q(d / "NUR.STL")}).status, 1);
+    EXPECT_EQ(run_import({"--squad", q(d / "EICHEN.STL"), "--title", "X", q(d / "NUR.STL")}).status, 1);
     EXPECT_FALSE(fs::exists(d / "NUR.STL"));
 
-    ASSERT_EQ(run_import(d, {"--squad", q(d / "EICHEN27.STL"), "--title", "X", "--force", q(d / "EICHEN.STL")}).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "EICHEN27.STL"), "--title", "X", "--force", q(d / "EICHEN.STL")}).status, 0);
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.AUF").size(), 0u);
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL").size(), alt_stl.size());
 
     // A damaged old season: its message, nothing written.
     ktest::write_file(d / "KAPUTT.STL", std::string(20, 'x'));
-    const ImportRun k = run_import(d, {"--squad", q(d / "KAPUTT.STL"), "--title", "X", q(d / "AUS.STL")});
+    const ImportRun k = run_import({"--squad", q(d / "KAPUTT.STL"), "--title", "X", q(d / "AUS.STL")});
     EXPECT_EQ(k.status, 1);
     EXPECT_NE(k.err.find("KAPUTT.STL: not a readable season file"), std::string::npos) << k.err;
     EXPECT_FALSE(fs::exists(d / "AUS.STL"));
@@ -255,7 +255,7 @@ TEST(Import, ASeasonLoadedInAnotherProgramIsNotWritten) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--squad", q(d / "liste.csv"), "--title", "T", "--force", q(d / "SAISON.STL")},
           std::vector<std::string>{"--addresses", q(d / "liste.csv"), "--into", q(d / "SAISON.ADR")}}) {
-        const ImportRun e = run_import(d, args);
+        const ImportRun e = run_import(args);
         EXPECT_EQ(e.status, 1) << ktest::joined(args);
         EXPECT_NE(e.err.find("the season is in use by another program"), std::string::npos) << e.err;
     }
@@ -309,7 +309,7 @@ TEST(Import, AddressesGoAfterTheListsEntriesCutToTheFieldsWithAWarning) {
         TempDir d;
         ktest::write_file(d / f.datei, f.inhalt);
         ktest::write_file(d / "EICHEN.ADR", liste({alt1}) + liste({sonst}) + liste({termine}));
-        const ImportRun e = run_import(d, {"--addresses", q(d / f.datei), "--into", q(d / "EICHEN.ADR")});
+        const ImportRun e = run_import({"--addresses", q(d / f.datei), "--into", q(d / "EICHEN.ADR")});
         ASSERT_EQ(e.status, 0) << f.was << e.err;
         const std::string adr = ktest::read_text(d / "EICHEN.ADR");
         EXPECT_EQ(adr, liste({alt1, eintrag("M\x81ller J\x94rg", "Lindenallee 12", "12345 Eichenhain", "0123 999"),
@@ -346,14 +346,14 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
     const std::string adr = liste(volle) + liste({}) + liste({});
     ktest::write_file(d / "A.ADR", adr);
     ktest::write_file(d / "drei.csv", "Name\nA\nB\nC\n");
-    ImportRun e = run_import(d, {"--addresses", q(d / "drei.csv"), "--into", q(d / "A.ADR")});
+    ImportRun e = run_import({"--addresses", q(d / "drei.csv"), "--into", q(d / "A.ADR")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("3 addresses do not fit: the list has room for 2"), std::string::npos) << e.err;
     EXPECT_EQ(ktest::read_text(d / "A.ADR"), adr);
     // The other list has room, and a missing address file is made.
-    ASSERT_EQ(run_import(d, {"--addresses", q(d / "drei.csv"), "--into", q(d / "A.ADR"), "--list", "others"}).status, 0);
+    ASSERT_EQ(run_import({"--addresses", q(d / "drei.csv"), "--into", q(d / "A.ADR"), "--list", "others"}).status, 0);
     EXPECT_EQ(ktest::read_text(d / "A.ADR"), liste(volle) + liste({eintrag("A", "", "", ""), eintrag("B", "", "", ""), eintrag("C", "", "", "")}) + liste({}));
-    ASSERT_EQ(run_import(d, {"--addresses", q(d / "drei.csv"), "--into", q(d / "NEU.ADR")}).status, 0);
+    ASSERT_EQ(run_import({"--addresses", q(d / "drei.csv"), "--into", q(d / "NEU.ADR")}).status, 0);
     EXPECT_EQ(ktest::read_text(d / "NEU.ADR").size(), 3u * 3792);
 
     struct Fall {
@@ -372,7 +372,7 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
         TempDir t;
         ktest::write_file(t / "in.csv", f.csv);
         ktest::write_file(t / "B.ADR", f.adr);
-        e = run_import(t, {"--addresses", q(t / "in.csv"), "--into", q(t / "B.ADR")});
+        e = run_import({"--addresses", q(t / "in.csv"), "--into", q(t / "B.ADR")});
         EXPECT_EQ(e.status, 1) << f.was;
         EXPECT_NE(e.err.find(f.meldung), std::string::npos) << f.was << e.err;
         EXPECT_EQ(ktest::read_text(t / "B.ADR"), f.adr) << f.was;
@@ -392,11 +392,11 @@ TEST(Import, OptionsThatDoNotGoTogetherAreRefusedBeforeAnythingIsRead) {
              {"--addresses", "b.vcf", "--into", "A.ADR", "--list", "alle"},
              {"--addresses", "b.vcf", "--into", "A.ADR", "--force"},
              {"--sep", ",", "NEU.STL"}}) {
-        const ImportRun e = run_import(d, args);
+        const ImportRun e = run_import(args);
         EXPECT_EQ(e.status, 2) << ktest::joined(args);
         EXPECT_NE(e.err.find("usage: korvant-import"), std::string::npos) << ktest::joined(args);
     }
-    const ImportRun help = run_import(d, {"--help"});
+    const ImportRun help = run_import({"--help"});
     ASSERT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("replaced only with --force"), std::string::npos);
 }

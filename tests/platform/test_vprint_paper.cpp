@@ -2,6 +2,7 @@
 // one by one, korvant-druck's paper and picture folder, and glyphs measured as drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -51,9 +52,19 @@ Sheet render(const vprint::Page& page, Paper paper, const ktest::TempDir& dir) {
     return s;
 }
 
+// Why the glyphs' ink cannot be measured here ("" where it can): on Windows the printer draws in
+// Courier New, which Wine does not bring along; the font it draws in its place is wider.
+std::string printer_font_missing() {
+    if (ktest::linux_only("Courier New").empty()) return "";
+    const char* windir = std::getenv("WINDIR");
+    if (windir && fs::exists(fs::path(windir) / "Fonts" / "cour.ttf")) return "";
+    return ktest::linux_only("the ink of Courier New, which this Windows has not installed");
+}
+
 // Each capture's print on A4 and Letter against the printer's own form: kept at its true size
 // and moved inside the sheet's margins of 5 mm where it fits, scaled uniformly where it does not.
 TEST(VPrintPaper, PrintIsPlacedInThePrintableAreaOfTheSheet) {
+    if (const std::string why = printer_font_missing(); !why.empty()) GTEST_SKIP() << why;
     // The print starts on the second line: the first line's glyphs reach above the form's top
     // edge, where the form would cut them.
     const std::string letter = ESC + "@\r\n" + BLOCKS10 + "\r\n\r\n" + BLOCKS10 + "\r\n";
@@ -228,6 +239,7 @@ TEST(VPrintPaper, DruckPaperAndPictureFolder) {
 // Full blocks in each print mode, drawn: their ink spans exactly the cells the mode gives them
 // (so that box lines join), and is as high as the mode makes the characters.
 TEST(VPrintPaper, GlyphsFillTheirCellsAsDrawn) {
+    if (const std::string why = printer_font_missing(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         Lang lang;
         std::string on;
