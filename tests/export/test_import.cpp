@@ -381,7 +381,6 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
 }
 
 TEST(Import, OptionsThatDoNotGoTogetherAreRefusedBeforeAnythingIsRead) {
-    TempDir d;
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {},
              {"--squad", "a.csv", "NEU.STL"},
