@@ -11,6 +11,7 @@
 #include "export/history.h"
 #include "export/html.h"
 #include "export/zip.h"
+#include "platform/host.h"
 
 #ifndef KORVANT_VERSION
 #define KORVANT_VERSION "unknown"
@@ -45,6 +46,11 @@ int usage(const std::string& why) {
     return 2;
 }
 
+// The file name in the folder, both UTF-8.
+std::string in_folder(const std::string& folder, const std::string& name) {
+    return host::utf8(host::fs_path(folder) / host::fs_path(name));
+}
+
 // Writes the club's history of the seasons in folder to the outputs asked for.
 int export_history(const std::string& folder, const std::string& club, const std::string& json, const std::string& csv,
                    const std::string& html, char sep) {
@@ -67,13 +73,12 @@ int export_history(const std::string& folder, const std::string& club, const std
     if (!html.empty()) out.emplace_back(html, exporter::history_html(h));
     if (!csv.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(csv, ec);
+        std::filesystem::create_directories(host::fs_path(csv), ec);
         if (ec) {
             std::cerr << "korvant-export: " << csv << ": " << ec.message() << '\n';
             return 1;
         }
-        for (auto& [name, text] : exporter::history_csv(h, sep))
-            out.emplace_back((std::filesystem::path(csv) / name).string(), std::move(text));
+        for (auto& [name, text] : exporter::history_csv(h, sep)) out.emplace_back(in_folder(csv, name), std::move(text));
     }
     for (const auto& [path, text] : out)
         if (!exporter::write_file(path, text, why)) {
@@ -86,18 +91,18 @@ int export_history(const std::string& folder, const std::string& club, const std
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = host::args(argc, argv);
     // --backup and --addresses work on a folder and on an address file: modes of their own.
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    for (const std::string& a : args) {
         if (a == "-h" || a == "--help" || a == "--version") break;
-        if (a == "--backup") return exporter::backup_main(argc, argv);
-        if (a == "--addresses") return exporter::addresses_main(argc, argv);
+        if (a == "--backup") return exporter::backup_main(args);
+        if (a == "--addresses") return exporter::addresses_main(args);
     }
     std::string in, json, csv;
     std::string html, history, club;
     char sep = ';';
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
             std::cout << kUsage;
             return 0;
@@ -107,11 +112,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--html" || a == "--history" || a == "--club") {
-            if (i + 1 >= argc) return usage(a + " needs a value");
-            (a == "--html" ? html : a == "--history" ? history : club) = argv[++i];
+            if (i + 1 >= args.size()) return usage(a + " needs a value");
+            (a == "--html" ? html : a == "--history" ? history : club) = args[++i];
         } else if (a == "--json" || a == "--csv" || a == "--sep") {
-            if (i + 1 >= argc) return usage(a + " needs a value");
-            const std::string v = argv[++i];
+            if (i + 1 >= args.size()) return usage(a + " needs a value");
+            const std::string& v = args[++i];
             if (a == "--json") json = v;
             else if (a == "--csv") csv = v;
             else if (v == "," || v == ";") sep = v[0];
@@ -150,13 +155,13 @@ int main(int argc, char** argv) {
     }
     if (!csv.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(csv, ec);
+        std::filesystem::create_directories(host::fs_path(csv), ec);
         if (ec) {
             std::cerr << "korvant-export: " << csv << ": " << ec.message() << '\n';
             return 1;
         }
         for (const auto& [name, text] : exporter::to_csv(s, sep))
-            if (!exporter::write_file((std::filesystem::path(csv) / name).string(), text, why)) {
+            if (!exporter::write_file(in_folder(csv, name), text, why)) {
                 std::cerr << "korvant-export: " << why << '\n';
                 return 1;
             }

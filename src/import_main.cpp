@@ -4,8 +4,10 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "export/import.h"
+#include "platform/host.h"
 
 #ifndef KORVANT_VERSION
 #define KORVANT_VERSION "unknown"
@@ -40,7 +42,7 @@ int fail(const std::string& why) {
 }
 
 bool read_bytes(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(host::fs_path(path), std::ios::binary);
     if (!f) return false;
     out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     return !f.bad();
@@ -62,11 +64,12 @@ int report(const std::string& file, const std::vector<importer::Problem>& proble
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = host::args(argc, argv);
     std::string squad, addresses, into, list = "players", target;
     std::string title;
     bool have_title = false, have_list = false, force = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
             std::cout << kUsage;
             return 0;
@@ -78,8 +81,8 @@ int main(int argc, char** argv) {
         if (a == "--force") {
             force = true;
         } else if (a == "--squad" || a == "--title" || a == "--addresses" || a == "--into" || a == "--list") {
-            if (i + 1 >= argc) return usage(a + " needs a value");
-            const std::string v = argv[++i];
+            if (i + 1 >= args.size()) return usage(a + " needs a value");
+            const std::string& v = args[++i];
             if (a == "--squad") squad = v;
             else if (a == "--title") title = v, have_title = true;
             else if (a == "--addresses") addresses = v;

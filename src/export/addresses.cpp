@@ -246,16 +246,16 @@ std::string utc_now() {
 
 }  // namespace
 
-int addresses_main(int argc, char** argv) {
+int addresses_main(const std::vector<std::string>& args) {
     std::string in, vcf, ics;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--addresses" || a == "--vcf" || a == "--ics") {
-            if (i + 1 >= argc) {
+            if (i + 1 >= args.size()) {
                 std::cerr << "korvant-export: " << a << " needs a value\n" << kUsage;
                 return 2;
             }
-            (a == "--addresses" ? in : a == "--vcf" ? vcf : ics) = argv[++i];
+            (a == "--addresses" ? in : a == "--vcf" ? vcf : ics) = args[++i];
         } else {
             std::cerr << "korvant-export: " << a << " does not go with --addresses\n" << kUsage;
             return 2;

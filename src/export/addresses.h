@@ -41,7 +41,8 @@ std::optional<Uhrzeit> parse_uhrzeit(std::string_view s);
 // ended by CRLF, the following ones begun by a blank.
 std::string fold(std::string_view line);
 
-// korvant-export --addresses FILE.ADR [--vcf FILE] [--ics FILE]: the exit status.
-int addresses_main(int argc, char** argv);
+// korvant-export --addresses FILE.ADR [--vcf FILE] [--ics FILE] (the arguments after the
+// program's name, UTF-8): the exit status.
+int addresses_main(const std::vector<std::string>& args);
 
 }  // namespace exporter

@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "shell/auf_ext1.h"
 #include "stats/auf_ext2.h"
 
@@ -164,15 +165,15 @@ void Csv::row(std::initializer_list<std::string> fields) {
 bool dos_path_of(const std::string& host_path, std::string& dos_name, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path p = fs::absolute(fs::path(host_path), ec);
+    const fs::path p = fs::absolute(host::fs_path(host_path), ec);
     if (ec || !fs::is_regular_file(p, ec)) {
         why = host_path + ": " + dos_meldung(dos::e_nofile);
         return false;
     }
     // The file's folder is drive C: for the program's loaders.
-    dos::set_drive('C', p.parent_path().string());
+    dos::set_drive('C', host::utf8(p.parent_path()));
     dos::setdisk(2);
-    std::string name = p.filename().string();
+    std::string name = host::utf8(p.filename());
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     dos_name = "C:\\" + name;
     if (dos_name.size() >= stflname.size()) {

@@ -8,6 +8,7 @@
 
 #include "export/export.h"
 #include "export/html.h"
+#include "platform/host.h"
 
 namespace exporter {
 
@@ -88,7 +89,7 @@ bool read_history(const std::string& folder, const std::string& club, History& h
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> dateien;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    for (fs::directory_iterator it(host::fs_path(folder), ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && ist_saison(it->path())) dateien.push_back(it->path());
     if (ec) {
         why = folder + ": " + ec.message();
@@ -99,18 +100,18 @@ bool read_history(const std::string& folder, const std::string& club, History& h
         return false;
     }
     std::sort(dateien.begin(), dateien.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+              [](const fs::path& a, const fs::path& b) { return host::utf8(a.filename()) < host::utf8(b.filename()); });
 
     std::vector<Season> saisons;
     std::vector<std::string> namen;
     h = History{};
     for (const fs::path& p : dateien) {
-        const std::string datei = p.filename().string();
+        const std::string datei = host::utf8(p.filename()), pfad = host::utf8(p);
         Season s;
         std::string grund;
-        if (!read_season(p.string(), s, grund)) {
+        if (!read_season(pfad, s, grund)) {
             // The reason without the path that read_season puts before it.
-            if (grund.rfind(p.string() + ": ", 0) == 0) grund.erase(0, p.string().size() + 2);
+            if (grund.rfind(pfad + ": ", 0) == 0) grund.erase(0, pfad.size() + 2);
             h.skipped.push_back({datei, -1, grund});
             continue;
         }

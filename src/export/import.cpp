@@ -8,6 +8,7 @@
 
 #include "export/export.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "season/auf_stfl.h"
 #include "shell/auf_ext1.h"
 #include "shell/auf_in2.h"
@@ -28,18 +29,18 @@ std::string dos_meldung(int err) {
 // the name is no DOS name of the extension ext.
 bool dos_name(const std::string& host_path, const char* ext, std::string& name, std::string& why) {
     std::error_code ec;
-    const fs::path p = fs::absolute(fs::path(host_path), ec);
+    const fs::path p = fs::absolute(host::fs_path(host_path), ec);
     if (ec || !fs::is_directory(p.parent_path(), ec)) {
         why = host_path + ": " + dos_meldung(dos::e_nopath);
         return false;
     }
-    std::string datei = p.filename().string();
+    std::string datei = host::utf8(p.filename());
     for (char& c : datei)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     std::string drive, dir, base, e;
     dos::fnsplit(datei.c_str(), drive, dir, base, e);
     std::string host;
-    dos::set_drive('C', p.parent_path().string());
+    dos::set_drive('C', host::utf8(p.parent_path()));
     dos::setdisk(2);
     name = "C:\\" + datei;
     if (base.empty() || e != ext || base + e != datei || !dos::host_path(name.c_str(), host)) {

@@ -14,6 +14,7 @@
 #include "platform/backup.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 
 namespace exporter {
 
@@ -169,12 +170,12 @@ bool zip_archive(const std::vector<ZipEntry>& entries, std::string& out, std::st
 bool season_entries(const std::string& folder, std::vector<ZipEntry>& entries, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path dir = fs::absolute(fs::path(folder), ec);
+    const fs::path dir = fs::absolute(host::fs_path(folder), ec);
     if (ec || !fs::is_directory(dir, ec)) {
         why = folder + ": not a folder";
         return false;
     }
-    dos::set_drive('C', dir.string());
+    dos::set_drive('C', host::utf8(dir));
     dos::setdisk(2);
     const std::vector<Found> seasons = search("C:\\*.STL");
     const std::vector<Found> all = search("C:\\*.*");
@@ -189,7 +190,7 @@ bool season_entries(const std::string& folder, std::vector<ZipEntry>& entries, s
             if (why.empty()) why = utf8_name + ": cannot be read";
             return false;
         }
-        dos::set_drive('C', dir.string());  // the loader sets the drive to the season's folder
+        dos::set_drive('C', host::utf8(dir));  // the loader sets the drive to the season's folder
         for (const std::string_view kind : backup::season_kinds) {
             const std::string want = base + std::string(kind);
             const auto f = std::find_if(all.begin(), all.end(), [&](const Found& x) { return upper(x.name) == want; });
@@ -199,7 +200,7 @@ bool season_entries(const std::string& folder, std::vector<ZipEntry>& entries, s
             e.dos_time = f->time;
             e.dos_date = f->date;
             if (!read_all("C:\\" + f->name, e.data)) {
-                why = (dir / e.name).string() + ": " + dos_meldung(dos::last_error());
+                why = host::utf8(dir / host::fs_path(e.name)) + ": " + dos_meldung(dos::last_error());
                 return false;
             }
             entries.push_back(std::move(e));
@@ -212,13 +213,13 @@ bool season_entries(const std::string& folder, std::vector<ZipEntry>& entries, s
     return true;
 }
 
-int backup_main(int argc, char** argv) {
+int backup_main(const std::vector<std::string>& args) {
     std::string zip, folder;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--backup" && i + 2 < argc) {
-            zip = argv[++i];
-            folder = argv[++i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--backup" && i + 2 < args.size()) {
+            zip = args[++i];
+            folder = args[++i];
         } else {
             std::cerr << "korvant-export: " << (a == "--backup" ? "--backup needs FILE.zip and FOLDER" : a + " does not go with --backup")
                       << "\nusage: korvant-export --backup FILE.zip FOLDER\n";

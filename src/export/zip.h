@@ -23,7 +23,8 @@ bool zip_archive(const std::vector<ZipEntry>& entries, std::string& out, std::st
 // season. False with why set for a season that cannot be read or a file that cannot.
 bool season_entries(const std::string& folder, std::vector<ZipEntry>& entries, std::string& why);
 
-// korvant-export --backup FILE.zip FOLDER: the exit status.
-int backup_main(int argc, char** argv);
+// korvant-export --backup FILE.zip FOLDER (the arguments after the program's name, UTF-8):
+// the exit status.
+int backup_main(const std::vector<std::string>& args);
 
 }  // namespace exporter

@@ -1,32 +1,55 @@
-// Running korvant-export from a test, and lineup records built by hand.
+// Running korvant-export and korvant-import from the tests (no shell: the arguments go to the
+// program as they are), and lineup records built by hand.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/host.h"
 #include "season/auf_disk.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace ktest {
 
-struct ExportResult {
+struct ProgramRun {
     int status = -1;
-    std::string err;
+    std::string out, err;
 };
 
-// korvant-export with these arguments (already quoted), its standard error kept.
-inline ExportResult export_run(const TempDir& d, const std::string& args) {
-    const std::string err = (d / "export.err").string();
-    const std::string cmd = std::string(KORVANT_EXPORT_EXE) + " " + args + " 2>'" + err + "'";
-    const int r = std::system(cmd.c_str());
-    return {WIFEXITED(r) ? WEXITSTATUS(r) : -1, read_text(err)};
+// The program with these arguments, its standard output and error caught in files of a folder
+// of their own, so that they are not among the files of the folders the test looks at.
+// (Windows may hold a file a moment after its program has ended: the folder goes when it can.)
+inline ProgramRun program_run(const std::string& exe, std::vector<std::string> args) {
+    args.insert(args.begin(), exe);
+    const TempDir io;
+    ProgramRun r;
+    r.status = run_and_wait(args, io / "out", io / "err", 120);
+    r.out = read_text(io / "out");
+    r.err = read_text(io / "err");
+    return r;
 }
 
-inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+inline ProgramRun export_run(std::vector<std::string> args) {
+    return program_run(KORVANT_EXPORT_EXE, std::move(args));
+}
+
+inline ProgramRun import_run(std::vector<std::string> args) {
+    return program_run(KORVANT_IMPORT_EXE, std::move(args));
+}
+
+// A path as an argument of the programs (UTF-8, as they read their command line).
+inline std::string arg(const std::filesystem::path& p) { return host::utf8(p); }
+
+// The arguments one after the other, for a test's messages.
+inline std::string joined(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
+    return s;
+}
 
 // An empty lineup: no players, no goals.
 inline aufstlg_record empty_lineup() {

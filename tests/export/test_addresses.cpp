@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "export/addresses.h"
-#include "export/export_cli.h"
+#include "export_run.h"
 #include "platform/cp437.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
-using etest::q;
+using ktest::arg;
 
 namespace {
 
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(Addresses, VcardsOfBothListsWithNamesSplitAtTheFirstBlank) {
-    const etest::Run r = etest::korvant_export(t, "--addresses " + q(t / "EICHEN.ADR") + " --vcf " + q(t / "a.vcf"));
+    const ktest::ProgramRun r = ktest::export_run({"--addresses", arg(t / "EICHEN.ADR"), "--vcf", arg(t / "a.vcf")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Spieler, entry 4: no name, left out"), std::string::npos) << r.err;
     bool ok = false;
@@ -106,7 +106,7 @@ TEST_F(Addresses, VcardsOfBothListsWithNamesSplitAtTheFirstBlank) {
 }
 
 TEST_F(Addresses, AppointmentsWithADateAreEventsTimedOrAllDay) {
-    const etest::Run r = etest::korvant_export(t, "--addresses " + q(t / "EICHEN.ADR") + " --ics " + q(t / "t.ics"));
+    const ktest::ProgramRun r = ktest::export_run({"--addresses", arg(t / "EICHEN.ADR"), "--ics", arg(t / "t.ics")});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* skipped : {"appointment 6: \"Samstag\"", "appointment 7: \"29.02.1991\"", "appointment 8: \"12.13.1990\"",
                                 "appointment 9: \"\""})
@@ -135,7 +135,7 @@ TEST_F(Addresses, AppointmentsWithADateAreEventsTimedOrAllDay) {
         }
     }
     EXPECT_EQ(uids.size(), 5u);
-    ASSERT_EQ(etest::korvant_export(t, "--addresses " + q(t / "EICHEN.ADR") + " --ics " + q(t / "u.ics")).status, 0);
+    ASSERT_EQ(ktest::export_run({"--addresses", arg(t / "EICHEN.ADR"), "--ics", arg(t / "u.ics")}).status, 0);
     std::vector<std::string> again;
     for (const auto& l : content_lines(ktest::read_text(t / "u.ics"), ok))
         if (l.rfind("UID:", 0) == 0) again.push_back(l);
@@ -152,16 +152,15 @@ TEST_F(Addresses, ADamagedOrMissingAddressFileWritesNothing) {
                   {"LANG.ADR", "not an address file (11377 bytes"},
                   {"FEHLT.ADR", "FEHLT.ADR: "}};
     for (const auto& f : faelle) {
-        const etest::Run r = etest::korvant_export(
-            t, "--addresses " + q(t / f.file) + " --vcf " + q(t / "x.vcf") + " --ics " + q(t / "x.ics"));
+        const ktest::ProgramRun r = ktest::export_run({"--addresses", arg(t / f.file), "--vcf", arg(t / "x.vcf"), "--ics", arg(t / "x.ics")});
         EXPECT_EQ(r.status, 1) << f.file;
         EXPECT_NE(r.err.find(f.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(t / "x.vcf"));
         EXPECT_FALSE(fs::exists(t / "x.ics"));
     }
-    const etest::Run r = etest::korvant_export(t, "--addresses " + q(t / "EICHEN.ADR") + " --ics " + q(t / "nicht-da" / "x.ics"));
+    const ktest::ProgramRun r = ktest::export_run({"--addresses", arg(t / "EICHEN.ADR"), "--ics", arg(t / "nicht-da" / "x.ics")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(t.path()), {}), 4);  // the three files and stderr's
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.path()), {}), 3);  // the three files alone
 }
 
 TEST(AddressFields, DatesTimesAndFolding) {

@@ -1,32 +1,84 @@
-// korvant-export --backup: a folder's seasons with their own files in one zip that unzip takes.
+// korvant-export --backup: a folder's seasons with their own files in one zip, read back entry by
+// entry (and, on Linux, taken by unzip).
 #include <gtest/gtest.h>
+#include <zlib.h>
 
-#include <array>
-#include <cstdio>
-#include <functional>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "export/export_cli.h"
 #include "export/zip.h"
-#include "support/harness.h"
+#include "export_run.h"
 
 namespace fs = std::filesystem;
-using etest::q;
+using ktest::arg;
 
 namespace {
 
-// What a shell command prints on stdout, and its exit status.
-std::pair<int, std::string> output_of(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return {-1, out};
-    std::array<char, 4096> buf{};
-    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-    const int r = ::pclose(p);
-    return {WIFEXITED(r) ? WEXITSTATUS(r) : -1, out};
+// An entry of a zip archive as its central directory names it, its data inflated.
+struct Read {
+    std::string name;
+    unsigned flags = 0, method = 0, time = 0, date = 0;
+    std::string data;
+    bool crc_ok = false;
+};
+
+unsigned u16(const std::string& z, size_t p) {
+    return p + 2 <= z.size() ? static_cast<unsigned char>(z[p]) | static_cast<unsigned char>(z[p + 1]) << 8 : 0;
+}
+unsigned long u32(const std::string& z, size_t p) { return u16(z, p) | static_cast<unsigned long>(u16(z, p + 2)) << 16; }
+
+// The entries of the archive z in their order; false when its directory, a local header or a
+// deflated stream does not hold together.
+bool read_zip(const std::string& z, std::vector<Read>& out) {
+    out.clear();
+    const size_t end = z.size() < 22 ? std::string::npos : z.rfind("PK\x05\x06");
+    if (end == std::string::npos || end + 22 > z.size()) return false;
+    const unsigned count = u16(z, end + 10);
+    size_t c = u32(z, end + 16);
+    for (unsigned i = 0; i < count; ++i) {
+        if (c + 46 > z.size() || u32(z, c) != 0x02014b50) return false;
+        Read e;
+        e.flags = u16(z, c + 8);
+        e.method = u16(z, c + 10);
+        e.time = u16(z, c + 12);
+        e.date = u16(z, c + 14);
+        const unsigned long crc = u32(z, c + 16), packed = u32(z, c + 20), size = u32(z, c + 24);
+        const size_t n = u16(z, c + 28), local = u32(z, c + 42);
+        if (c + 46 + n > z.size()) return false;
+        e.name = z.substr(c + 46, n);
+        c += 46 + n + u16(z, c + 30) + u16(z, c + 32);
+        // The local header names the same entry; its data follows it.
+        if (local + 30 > z.size() || u32(z, local) != 0x04034b50 || z.compare(local + 30, n, e.name) != 0) return false;
+        const size_t at = local + 30 + u16(z, local + 26) + u16(z, local + 28);
+        if (at + packed > z.size()) return false;
+        if (e.method == 0) {
+            e.data = z.substr(at, packed);
+        } else if (e.method == 8) {
+            e.data.assign(size, '\0');
+            z_stream s{};
+            if (inflateInit2(&s, -MAX_WBITS) != Z_OK) return false;
+            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.data() + at));
+            s.avail_in = static_cast<uInt>(packed);
+            s.next_out = reinterpret_cast<Bytef*>(e.data.data());
+            s.avail_out = static_cast<uInt>(size);
+            const int r = inflate(&s, Z_FINISH);
+            const bool whole = r == Z_STREAM_END && s.total_out == size && s.total_in == packed;
+            inflateEnd(&s);
+            if (!whole) return false;
+        } else {
+            return false;
+        }
+        if (e.data.size() != size) return false;
+        e.crc_ok = crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())) == crc;
+        out.push_back(std::move(e));
+    }
+    return true;
 }
 
 std::map<std::string, std::string> files_of(const fs::path& dir) {
@@ -53,32 +105,51 @@ void folder_with_two_seasons(const fs::path& d) {
     ktest::write_file(d / "SICHER" / "EICHEN.STL.20261225-1530", "old");
 }
 
-TEST(BackupZip, PacksEverySeasonWithItsFilesAndUnzipTakesIt) {
+// 2026-12-25 15:30:10 local time, as a file's time.
+fs::file_time_type christmas_afternoon() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 25;
+    t.tm_hour = 15;
+    t.tm_min = 30;
+    t.tm_sec = 10;
+    t.tm_isdst = -1;
+    const auto sys = std::chrono::system_clock::from_time_t(std::mktime(&t));
+    return std::chrono::file_clock::from_sys(sys);
+}
+
+TEST(BackupZip, PacksEverySeasonWithItsFilesEachReadBackAsItWas) {
     ktest::TempDir t;
     const fs::path d = t / "saisons";
     folder_with_two_seasons(d);
-    ASSERT_EQ(std::system(("touch -d '2026-12-25 15:30:10' " + q(d / "EICHEN.STL")).c_str()), 0);
+    fs::last_write_time(d / "EICHEN.STL", christmas_afternoon());
     const auto before = files_of(d);
 
-    const etest::Run r = etest::korvant_export(t, "--backup " + q(t / "stick.zip") + " " + q(d));
+    const ktest::ProgramRun r = ktest::export_run({"--backup", arg(t / "stick.zip"), arg(d)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(files_of(d), before);  // nothing read is changed
 
-    const auto [test_status, test_out] = output_of("unzip -t " + q(t / "stick.zip"));
-    EXPECT_EQ(test_status, 0) << test_out;
-    const auto [list_status, list] = output_of("unzip -Z1 " + q(t / "stick.zip"));
-    EXPECT_EQ(list, "EICHEN.STL\nEICHEN.AUF\nEICHEN.ADR\nEICHEN.PSP\nKLEIN.STL\nKLEIN.AUF\nKLEIN.FSP\n");
+    std::vector<Read> zip;
+    ASSERT_TRUE(read_zip(ktest::read_text(t / "stick.zip"), zip));
+    std::vector<std::string> names;
+    for (const Read& e : zip) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"EICHEN.STL", "EICHEN.AUF", "EICHEN.ADR", "EICHEN.PSP", "KLEIN.STL",
+                                               "KLEIN.AUF", "KLEIN.FSP"}));
 
     // Each entry is the file byte for byte; the big ones are deflated.
     const std::map<std::string, std::string> host = {{"EICHEN.STL", "EICHEN.STL"}, {"EICHEN.AUF", "EICHEN.AUF"},
                                                      {"EICHEN.ADR", "EICHEN.ADR"}, {"EICHEN.PSP", "eichen.psp"},
                                                      {"KLEIN.STL", "KLEIN.STL"},   {"KLEIN.AUF", "KLEIN.AUF"},
                                                      {"KLEIN.FSP", "KLEIN.FSP"}};
-    for (const auto& [entry, file] : host)
-        EXPECT_EQ(output_of("unzip -p " + q(t / "stick.zip") + " " + entry).second, before.at(file)) << entry;
-    const auto [info_status, info] = output_of("zipinfo -T " + q(t / "stick.zip") + " EICHEN.STL EICHEN.ADR");
-    EXPECT_NE(info.find("20261225.153010 EICHEN.STL"), std::string::npos) << info;  // DOS date and time
-    EXPECT_NE(info.find("defN"), std::string::npos) << info;
+    for (const Read& e : zip) {
+        EXPECT_EQ(e.data, before.at(host.at(e.name))) << e.name;
+        EXPECT_TRUE(e.crc_ok) << e.name;
+    }
+    ASSERT_EQ(zip.size(), 7u);
+    EXPECT_EQ(zip[0].date, (2026u - 1980) << 9 | 12 << 5 | 25);  // DOS date and time
+    EXPECT_EQ(zip[0].time, 15u << 11 | 30 << 5 | 10 / 2);
+    EXPECT_EQ(zip[2].method, 8u);  // the address file's blanks, deflated
 }
 
 TEST(BackupZip, ADamagedSeasonOrAnEmptyFolderWritesNoArchive) {
@@ -98,30 +169,66 @@ TEST(BackupZip, ADamagedSeasonOrAnEmptyFolderWritesNoArchive) {
         SCOPED_TRACE(f.what);
         const fs::path d = t / f.what;
         f.make(d);
-        const etest::Run r = etest::korvant_export(t, "--backup " + q(t / "x.zip") + " " + q(d));
+        const ktest::ProgramRun r = ktest::export_run({"--backup", arg(t / "x.zip"), arg(d)});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(f.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(t / "x.zip"));
     }
-    const etest::Run r = etest::korvant_export(t, "--backup " + q(t / "x.zip"));
+    const ktest::ProgramRun r = ktest::export_run({"--backup", arg(t / "x.zip")});
     EXPECT_EQ(r.status, 2) << r.err;
 }
 
-// An archive whose entries do not shrink stores them; the CRC and sizes are unzip's to check.
+const std::vector<exporter::ZipEntry> small_entries = {{"A.STL", "x", 0, 0x21},
+                                                       {"B.AUF", std::string(5000, '\0'), 0, 0x21},
+                                                       {"\xC3\x84RGER.ADR", "umlaut", 0, 0x21},
+                                                       {"LEER.AUF", "", 0, 0x21}};
+
+// An archive whose entries do not shrink stores them; each read back with its CRC.
 TEST(BackupZip, ArchiveOfStoredAndDeflatedEntries) {
-    ktest::TempDir t;
     std::string zip, why;
-    ASSERT_TRUE(exporter::zip_archive({{"A.STL", "x", 0, 0x21}, {"B.AUF", std::string(5000, '\0'), 0, 0x21},
-                                       {"\xC3\x84RGER.ADR", "umlaut", 0, 0x21}, {"LEER.AUF", "", 0, 0x21}},
-                                      zip, why))
-        << why;
-    ktest::write_file(t / "a.zip", zip);
-    const auto [status, out] = output_of("unzip -t " + q(t / "a.zip"));
-    EXPECT_EQ(status, 0) << out;
-    // The name is flagged as UTF-8 (bit 11): a reader that knows the flag gives it back as it is.
-    const auto [list_status, names] = output_of("LC_ALL=C.UTF-8 unzip -Z1 " + q(t / "a.zip"));
-    EXPECT_EQ(names, "A.STL\nB.AUF\n\xC3\x84RGER.ADR\nLEER.AUF\n");
+    ASSERT_TRUE(exporter::zip_archive(small_entries, zip, why)) << why;
+    std::vector<Read> back;
+    ASSERT_TRUE(read_zip(zip, back));
+    ASSERT_EQ(back.size(), small_entries.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].name, small_entries[i].name);
+        EXPECT_EQ(back[i].data, small_entries[i].data) << back[i].name;
+        EXPECT_TRUE(back[i].crc_ok) << back[i].name;
+        EXPECT_EQ(back[i].date, 0x21u) << back[i].name;
+        // A name beyond ASCII is flagged as UTF-8 (bit 11): a reader that knows the flag gives it back as it is.
+        EXPECT_EQ((back[i].flags & 0x800) != 0, i == 2) << back[i].name;
+    }
+    EXPECT_EQ(back[0].method, 0u);
+    EXPECT_EQ(back[1].method, 8u);
+    EXPECT_EQ(back[2].method, 0u);
     EXPECT_LT(zip.size(), 1000u);
+}
+
+// Both archives as unzip and zipinfo see them: a reader the writer's authors did not write.
+TEST(BackupZip, UnzipTakesTheArchives) {
+    if (const std::string why = ktest::linux_only("unzip and zipinfo"); !why.empty()) GTEST_SKIP() << why;
+    ktest::TempDir t;
+    const fs::path d = t / "saisons";
+    folder_with_two_seasons(d);
+    fs::last_write_time(d / "EICHEN.STL", christmas_afternoon());
+    ASSERT_EQ(ktest::export_run({"--backup", arg(t / "stick.zip"), arg(d)}).status, 0);
+    const std::string stick = "'" + (t / "stick.zip").string() + "'";
+    const std::string test_out = ktest::output_of("unzip -t " + stick);
+    EXPECT_NE(test_out.find("No errors detected"), std::string::npos) << test_out;
+    EXPECT_EQ(ktest::output_of("unzip -Z1 " + stick),
+              "EICHEN.STL\nEICHEN.AUF\nEICHEN.ADR\nEICHEN.PSP\nKLEIN.STL\nKLEIN.AUF\nKLEIN.FSP\n");
+    EXPECT_EQ(ktest::output_of("unzip -p " + stick + " EICHEN.ADR"), ktest::read_text(d / "EICHEN.ADR"));
+    const std::string info = ktest::output_of("zipinfo -T " + stick + " EICHEN.STL EICHEN.ADR");
+    EXPECT_NE(info.find("20261225.153010 EICHEN.STL"), std::string::npos) << info;  // DOS date and time
+    EXPECT_NE(info.find("defN"), std::string::npos) << info;
+
+    std::string zip, why;
+    ASSERT_TRUE(exporter::zip_archive(small_entries, zip, why)) << why;
+    ktest::write_file(t / "a.zip", zip);
+    const std::string a = "'" + (t / "a.zip").string() + "'";
+    const std::string out = ktest::output_of("unzip -t " + a);
+    EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
+    EXPECT_EQ(ktest::output_of("LC_ALL=C.UTF-8 unzip -Z1 " + a), "A.STL\nB.AUF\n\xC3\x84RGER.ADR\nLEER.AUF\n");
 }
 
 }  // namespace

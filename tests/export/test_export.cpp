@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "export_run.h"
 #include "platform/hostfs.h"
 #include "season/auf_disk.h"
-#include "support/harness.h"
-#include "support/host.h"
 
 namespace fs = std::filesystem;
 
@@ -20,18 +19,8 @@ namespace {
 using ktest::TempDir;
 using ktest::T;
 
-struct ExportRun {
-    int status = -1;
-    std::string err;
-};
-
-ExportRun run_export(const TempDir& d, std::vector<std::string> args) {
-    args.insert(args.begin(), KORVANT_EXPORT_EXE);
-    const int r = ktest::run_and_wait(args, d / "export.out", d / "export.err", 120);
-    return {r, ktest::read_text(d / "export.err")};
-}
-
-std::string q(const fs::path& p) { return p.string(); }
+using ktest::export_run;
+const auto q = ktest::arg;
 
 // The first number after text in line l from position p on, or -99999.
 long number_after(const std::string& l, size_t p) {
@@ -77,7 +66,7 @@ TEST(Export, DemoSeasonFiguresAreTheStatisticsScreens) {
     const auto r = ktest::run_headless(d.path(), script);
     ASSERT_EQ(r.status, 0) << r.err;
 
-    const ExportRun e = run_export(d, {q(d / "EICHEN.STL"), "--json", q(d / "out.json"), "--csv", q(d / "csv")});
+    const ktest::ProgramRun e = export_run({q(d / "EICHEN.STL"), "--json", q(d / "out.json"), "--csv", q(d / "csv")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string json = ktest::read_text(d / "out.json");
     ASSERT_NE(json.find("\"title\": \"SV Eichenhain 2026/27\""), std::string::npos);
@@ -153,7 +142,7 @@ void klein(const TempDir& d) {
 TEST(Export, EmptyFieldsAreNullAndADamagedLineupIsSkippedAsTheStatisticsDo) {
     TempDir d;
     klein(d);
-    const ExportRun e = run_export(d, {q(d / "KLEIN.STL"), "--json", q(d / "k.json")});
+    const ktest::ProgramRun e = export_run({q(d / "KLEIN.STL"), "--json", q(d / "k.json")});
     ASSERT_EQ(e.status, 0) << e.err;
     EXPECT_NE(e.err.find("lineup 1 skipped"), std::string::npos) << e.err;
     const std::string j = ktest::read_text(d / "k.json");
@@ -185,7 +174,7 @@ TEST(Export, CsvHasAByteOrderMarkAndQuotesAsRfc4180) {
         klein(d);
         std::vector<std::string> args{q(d / "KLEIN.STL"), "--csv", q(d / "csv")};
         if (f.sep[0]) args.insert(args.end(), {"--sep", ","});
-        const ExportRun e = run_export(d, args);
+        const ktest::ProgramRun e = export_run(args);
         ASSERT_EQ(e.status, 0) << e.err;
         const std::string kader = ktest::read_text(d / "csv" / "kader.csv");
         const std::string s = f.sep[0] ? "," : ";";
@@ -214,7 +203,7 @@ TEST(Export, ADamagedSeasonIsRefusedAndWritesNothing) {
         TempDir d;
         ktest::write_file(d / "KAPUTT.STL", f.stl);
         ktest::write_file(d / "alt.json", "old");
-        const ExportRun e = run_export(d, {q(d / "KAPUTT.STL"), "--json", q(d / "alt.json"), "--csv", q(d / "csv")});
+        const ktest::ProgramRun e = export_run({q(d / "KAPUTT.STL"), "--json", q(d / "alt.json"), "--csv", q(d / "csv")});
         EXPECT_EQ(e.status, 1) << f.was;
         EXPECT_NE(e.err.find("KAPUTT.STL: not a readable season file"), std::string::npos) << f.was << e.err;
         EXPECT_EQ(ktest::read_text(d / "alt.json"), "old") << f.was;
@@ -222,7 +211,7 @@ TEST(Export, ADamagedSeasonIsRefusedAndWritesNothing) {
         EXPECT_EQ(ktest::read_bytes(d / "KAPUTT.STL").size(), f.stl.size()) << f.was;
     }
     TempDir d;
-    const ExportRun e = run_export(d, {q(d / "FEHLT.STL"), "--json", q(d / "x.json")});
+    const ktest::ProgramRun e = export_run({q(d / "FEHLT.STL"), "--json", q(d / "x.json")});
     EXPECT_EQ(e.status, 1);
     EXPECT_FALSE(e.err.empty());
     EXPECT_FALSE(fs::exists(d / "x.json"));
@@ -231,7 +220,7 @@ TEST(Export, ADamagedSeasonIsRefusedAndWritesNothing) {
 TEST(Export, AnOutputThatCannotBeWrittenFailsWithoutATemporaryFile) {
     TempDir d;
     klein(d);
-    const ExportRun e = run_export(d, {q(d / "KLEIN.STL"), "--json", q(d / "nicht-da" / "k.json")});
+    const ktest::ProgramRun e = export_run({q(d / "KLEIN.STL"), "--json", q(d / "nicht-da" / "k.json")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("k.json"), std::string::npos) << e.err;
     EXPECT_FALSE(fs::exists(d / "nicht-da"));

@@ -12,7 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ktest::quoted;
 using ktest::set_text;
 using ktest::TempDir;
 
@@ -69,7 +68,7 @@ TEST(ExportHistory, SeasonsInNameOrderWithTheClubsResultsAndEachPlayersCareer) {
     chronik(d);
     const auto before = ktest::read_bytes(d / "2024.AUF");
     const auto e =
-        ktest::export_run(d, "--history " + ktest::quoted(d.path()) + " --json " + ktest::quoted(d / "h.json"));
+        ktest::export_run({"--history", ktest::arg(d.path()), "--json", ktest::arg(d / "h.json")});
     ASSERT_EQ(e.status, 0) << e.err;
     EXPECT_NE(e.err.find("2023.STL: season skipped: not a readable season file"), std::string::npos) << e.err;
     const std::string j = ktest::read_text(d / "h.json");
@@ -102,19 +101,19 @@ TEST(ExportHistory, TheClubCanBeNamed) {
     };
     const std::vector<Fall> faelle = {
         {"", "\"club\": \"SV Test\""},
-        {"' SV Test '", "\"club\": \"SV Test\""},
+        {" SV Test ", "\"club\": \"SV Test\""},
         // FC B's side of the same match days: the one game it played, won 3:0 at home.
-        {"'FC B'",
+        {"FC B",
          "\"club\": \"FC B\",\n  \"seasons\": [\n    {\"file\": \"2024.STL\", \"title\": \"Saison 24/25\", "
          "\"match_days\": 5, \"wins\": 1, \"draws\": 0, \"losses\": 0, \"goals_for\": 3, \"goals_against\": 0}"},
-        {"'SV Tset'", "\"club\": \"SV Tset\"", true},
+        {"SV Tset", "\"club\": \"SV Tset\"", true},
     };
     for (const Fall& f : faelle) {
         TempDir d;
         chronik(d);
-        const std::string club = f.club[0] ? std::string(" --club ") + f.club : "";
-        const auto e = ktest::export_run(
-            d, "--history " + ktest::quoted(d.path()) + club + " --json " + ktest::quoted(d / "h.json"));
+        std::vector<std::string> args = {"--history", ktest::arg(d.path()), "--json", ktest::arg(d / "h.json")};
+        if (f.club[0]) args.insert(args.end(), {"--club", f.club});
+        const auto e = ktest::export_run(args);
         ASSERT_EQ(e.status, 0) << f.club << e.err;
         const std::string j = ktest::read_text(d / "h.json");
         EXPECT_NE(j.find(f.erwartet), std::string::npos) << f.club << '\n' << j;
@@ -126,8 +125,8 @@ TEST(ExportHistory, CsvFilesAndAPage) {
     TempDir d;
     chronik(d);
     const auto e =
-        ktest::export_run(d, "--history " + ktest::quoted(d.path()) + " --club '<Test & Co>' --csv " +
-                                 ktest::quoted(d / "csv") + " --sep , --html " + ktest::quoted(d / "h.html"));
+        ktest::export_run({"--history", ktest::arg(d.path()), "--club", "<Test & Co>", "--csv",
+                              ktest::arg(d / "csv"), "--sep", ",", "--html", ktest::arg(d / "h.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     EXPECT_EQ(ktest::read_text(d / "csv" / "saisons.csv"),
               "\xEF\xBB\xBF"
@@ -149,7 +148,7 @@ TEST(ExportHistory, CsvFilesAndAPage) {
 
 TEST(ExportHistory, WrongUseAndAFolderWithoutSeasonsWriteNothing) {
     struct Fall {
-        std::string args;
+        std::vector<std::string> args;
         int status;
     };
     TempDir d;
@@ -157,22 +156,20 @@ TEST(ExportHistory, WrongUseAndAFolderWithoutSeasonsWriteNothing) {
     fs::create_directory(d / "leer");
     ktest::write_file(d / "leer" / "EINS.AUF", "");
     const std::vector<Fall> faelle = {
-        {"--history " + ktest::quoted(d / "fehlt") + " --json " + ktest::quoted(d / "x.json"), 1},
+        {{"--history", ktest::arg(d / "fehlt"), "--json", ktest::arg(d / "x.json")}, 1},
         // A folder without a season file is a wrong folder, not a club without a history.
-        {"--history " + ktest::quoted(d / "leer") + " --json " + ktest::quoted(d / "x.json"), 1},
-        {ktest::quoted(d / "EINS.STL") + " --history " + ktest::quoted(d.path()) + " --json " +
-             ktest::quoted(d / "x.json"),
-         2},
-        {ktest::quoted(d / "EINS.STL") + " --club A --json " + ktest::quoted(d / "x.json"), 2},
-        {"--history " + ktest::quoted(d.path()), 2},
-        {"--history " + ktest::quoted(d.path()) + " --json " + ktest::quoted(d / "fehlt" / "x.json"), 1},
+        {{"--history", ktest::arg(d / "leer"), "--json", ktest::arg(d / "x.json")}, 1},
+        {{ktest::arg(d / "EINS.STL"), "--history", ktest::arg(d.path()), "--json", ktest::arg(d / "x.json")}, 2},
+        {{ktest::arg(d / "EINS.STL"), "--club", "A", "--json", ktest::arg(d / "x.json")}, 2},
+        {{"--history", ktest::arg(d.path())}, 2},
+        {{"--history", ktest::arg(d.path()), "--json", ktest::arg(d / "fehlt" / "x.json")}, 1},
     };
     for (const Fall& f : faelle) {
-        const auto e = ktest::export_run(d, f.args);
-        EXPECT_EQ(e.status, f.status) << f.args << e.err;
-        EXPECT_FALSE(e.err.empty()) << f.args;
-        EXPECT_FALSE(fs::exists(d / "x.json")) << f.args;
-        EXPECT_FALSE(fs::exists(d / "fehlt")) << f.args;
+        const auto e = ktest::export_run(f.args);
+        EXPECT_EQ(e.status, f.status) << ktest::joined(f.args) << e.err;
+        EXPECT_FALSE(e.err.empty()) << ktest::joined(f.args);
+        EXPECT_FALSE(fs::exists(d / "x.json")) << ktest::joined(f.args);
+        EXPECT_FALSE(fs::exists(d / "fehlt")) << ktest::joined(f.args);
     }
 }
 

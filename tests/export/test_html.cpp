@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ktest::quoted;
 using ktest::set_text;
 using ktest::TempDir;
 
@@ -46,7 +45,7 @@ void boese(const TempDir& d) {
 TEST(ExportHtml, EveryTextIsEscaped) {
     TempDir d;
     boese(d);
-    const auto e = ktest::export_run(d, ktest::quoted(d / "BOESE.STL") + " --html " + ktest::quoted(d / "b.html"));
+    const auto e = ktest::export_run({ktest::arg(d / "BOESE.STL"), "--html", ktest::arg(d / "b.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string page = ktest::read_text(d / "b.html");
     struct Fall {
@@ -80,11 +79,19 @@ TEST(ExportHtml, ADamagedSeasonWritesNoPage) {
     TempDir d;
     ktest::write_file(d / "KAPUTT.STL", ktest::stl_file("Test", 0, 2, {"A", "B"}, torarten).substr(0, 30));
     ktest::write_file(d / "alt.html", "old");
-    const auto e = ktest::export_run(d, ktest::quoted(d / "KAPUTT.STL") + " --html " + ktest::quoted(d / "alt.html"));
+    const auto e = ktest::export_run({ktest::arg(d / "KAPUTT.STL"), "--html", ktest::arg(d / "alt.html")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("KAPUTT.STL: not a readable season file"), std::string::npos) << e.err;
     EXPECT_EQ(ktest::read_text(d / "alt.html"), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 3);  // STL, old page, err
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 2);  // STL, old page
+}
+
+// A path in single quotes for the shell of the Linux tools below.
+std::string shell_quoted(const fs::path& p) {
+    std::string s = "'";
+    s += p.string();
+    s += '\'';
+    return s;
 }
 
 bool da(const char* programm) {
@@ -96,7 +103,7 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
     const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
     for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
     const auto e =
-        ktest::export_run(d, ktest::quoted(d / "EICHEN.STL") + " --html " + ktest::quoted(d / "eichen.html"));
+        ktest::export_run({ktest::arg(d / "EICHEN.STL"), "--html", ktest::arg(d / "eichen.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string page = ktest::read_text(d / "eichen.html");
     // Nothing the browser would fetch: no scripts, links, sources, style imports or addresses.
@@ -108,14 +115,16 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
         EXPECT_NE(page.find("<figcaption>" + std::string(grafik) + "</figcaption>\n<svg "), std::string::npos)
             << grafik;
 
+    // The page printed by a browser, read back from the PDF with poppler's tools.
+    if (const std::string why = ktest::linux_only("chromium and poppler-utils"); !why.empty()) GTEST_SKIP() << why;
     if (!da("chromium") || !da("pdfinfo") || !da("pdftotext"))
         GTEST_SKIP() << "chromium or poppler-utils not installed (scripts/install-deps installs them)";
     const std::string pdf = (d / "eichen.pdf").string();
     const std::string druck = "chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer --user-data-dir=" +
-                              ktest::quoted(d / "chromium") + " --print-to-pdf=" + ktest::quoted(pdf) + " " +
-                              ktest::quoted("file://" + (d / "eichen.html").string()) + " >/dev/null 2>&1";
+                              shell_quoted(d / "chromium") + " --print-to-pdf=" + shell_quoted(pdf) + " " +
+                              shell_quoted("file://" + (d / "eichen.html").string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(druck.c_str()), 0);
-    ASSERT_EQ(std::system(("pdfinfo -f 1 -l 99 " + ktest::quoted(pdf) + " > " + ktest::quoted(d / "info.txt")).c_str()),
+    ASSERT_EQ(std::system(("pdfinfo -f 1 -l 99 " + shell_quoted(pdf) + " > " + shell_quoted(d / "info.txt")).c_str()),
               0);
     int seiten = 0;
     for (const std::string& l : ktest::read_lines(d / "info.txt"))
@@ -124,7 +133,7 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
             EXPECT_NE(l.find("(A4)"), std::string::npos) << l;
         }
     EXPECT_GE(seiten, 2);
-    ASSERT_EQ(std::system(("pdftotext " + ktest::quoted(pdf) + " " + ktest::quoted(d / "text.txt")).c_str()), 0);
+    ASSERT_EQ(std::system(("pdftotext " + shell_quoted(pdf) + " " + shell_quoted(d / "text.txt")).c_str()), 0);
     const std::string text = ktest::read_text(d / "text.txt");
     for (const char* t : {"SV Eichenhain 2026/27", "Spieltage", "Torschützen", "Patrick Öztürk", "16.08.2026",
                           "Tore je Spieltag", "Tore nach Torart", "Einsatzminuten je Spieler", "Elfmeter"})
@@ -149,7 +158,7 @@ TEST(ExportHtml, TheChartsShowWhatTheStatisticsScreensShow) {
     const auto r = ktest::run_headless(
         d.path(), " l<Enter><Enter>is" + ktest::T(d, "torart.txt") + "<Esc>i" + ktest::T(d, "minuten.txt") + "<Esc>z");
     ASSERT_EQ(r.status, 0) << r.err;
-    const auto e = ktest::export_run(d, ktest::quoted(d / "EICHEN.STL") + " --html " + ktest::quoted(d / "e.html"));
+    const auto e = ktest::export_run({ktest::arg(d / "EICHEN.STL"), "--html", ktest::arg(d / "e.html")});
     ASSERT_EQ(e.status, 0) << e.err;
     const std::string page = ktest::read_text(d / "e.html");
 

@@ -1,8 +1,6 @@
 // korvant-import: a new season from a squad list as the program itself makes one, the rules of
 // its squad, last season's squad, and addresses added to the address book.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +9,8 @@
 #include <vector>
 
 #include "export/import.h"
+#include "export_run.h"
 #include "platform/dos.h"
-#include "support/harness.h"
 #include "support/held_lock.h"
 
 namespace fs = std::filesystem;
@@ -21,22 +19,9 @@ namespace {
 
 using ktest::TempDir;
 
-struct ImportRun {
-    int status = -1;
-    std::string err;
-};
-
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
-
-ImportRun run_import(const TempDir& d, const std::string& args) {
-    const std::string err = (d / "import.err").string();
-    const std::string cmd = std::string(KORVANT_IMPORT_EXE) + " " + args + " >/dev/null 2>" + err;
-    const int r = std::system(cmd.c_str());
-    fs::path e(err);
-    std::string text = ktest::read_text(e);
-    fs::remove(e);
-    return {WIFEXITED(r) ? WEXITSTATUS(r) : -1, text};
-}
+using ImportRun = ktest::ProgramRun;
+const auto q = ktest::arg;
+const auto run_import = ktest::import_run;
 
 // The folder's file names.
 // The folder's files, besides the backups' folder that a replaced season's save fills.
@@ -83,7 +68,7 @@ TEST(Import, ASquadListMakesTheSeasonTheProgramMakesWhenTypedIn) {
     for (const Fall& f : faelle) {
         TempDir d;
         ktest::write_file(d / "liste.csv", f.csv);
-        const ImportRun e = run_import(d, "--squad " + q(d / "liste.csv") + " --title 'SV Test 2027/28' " + q(d / f.datei));
+        const ImportRun e = run_import({"--squad", q(d / "liste.csv"), "--title", "SV Test 2027/28", q(d / f.datei)});
         ASSERT_EQ(e.status, 0) << f.was << e.err;
         EXPECT_EQ(ohne_auffuellung(ktest::read_bytes(d / "NEU.STL")), ohne_auffuellung(stl)) << f.was;
         EXPECT_EQ(ktest::read_bytes(d / "NEU.AUF").size(), 0u) << f.was;
@@ -94,7 +79,7 @@ TEST(Import, ASquadListMakesTheSeasonTheProgramMakesWhenTypedIn) {
     // It loads in the program as the one made there: the title and the squad list.
     TempDir d;
     ktest::write_file(d / "liste.csv", faelle[0].csv);
-    ASSERT_EQ(run_import(d, "--squad " + q(d / "liste.csv") + " --title 'SV Test 2027/28' " + q(d / "NEU.STL")).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "liste.csv"), "--title", "SV Test 2027/28", q(d / "NEU.STL")}).status, 0);
     fs::remove(d / "liste.csv");
     const auto l = ktest::run_headless(d.path(), " l<Enter><Enter>" + ktest::T(d, "s.txt") + "z");
     ASSERT_EQ(l.status, 0) << l.err;
@@ -128,7 +113,7 @@ TEST(Import, EveryLineBreakingTheSquadRulesIsReportedAndNothingWritten) {
     for (const Fall& f : faelle) {
         TempDir d;
         ktest::write_file(d / "liste.csv", f.csv);
-        const ImportRun e = run_import(d, "--squad " + q(d / "liste.csv") + " --title T " + q(d / "NEU.STL"));
+        const ImportRun e = run_import({"--squad", q(d / "liste.csv"), "--title", "T", q(d / "NEU.STL")});
         EXPECT_EQ(e.status, 1) << f.was;
         for (const std::string& m : f.meldungen) EXPECT_NE(e.err.find("liste.csv: " + m + "\n"), std::string::npos) << f.was << "\n" << e.err;
         EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), static_cast<long>(f.meldungen.size()) + 1) << f.was << e.err;
@@ -137,32 +122,34 @@ TEST(Import, EveryLineBreakingTheSquadRulesIsReportedAndNothingWritten) {
     // Forty names fill the squad.
     TempDir d;
     ktest::write_file(d / "liste.csv", vierzig.substr(0, vierzig.find("Spieler 41")));
-    ASSERT_EQ(run_import(d, "--squad " + q(d / "liste.csv") + " --title T " + q(d / "VOLL.STL")).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "liste.csv"), "--title", "T", q(d / "VOLL.STL")}).status, 0);
     EXPECT_EQ(ktest::read_bytes(d / "VOLL.STL").size(), 149u + 21 * 40);
 }
 
 TEST(Import, TheTitleAndTheNewFileNameFollowTheProgramsRules) {
     struct Fall {
         const char* was;
-        std::string args;
+        const char* title;
+        const char* datei;  // relative to the folder the program runs in
         const char* meldung;
     };
     const std::vector<Fall> faelle = {
-        {"a title of 31 characters", "--title 1234567890123456789012345678901 NEU.STL", "--title: longer than 30 characters"},
-        {"a title outside the code page", "--title '\xE2\x9C\x93' NEU.STL", "is not in code page 437"},
-        {"a name of nine characters", "--title T NEUNZEHNX.STL", "at most 8 characters and end in .STL"},
-        {"another extension", "--title T NEU.TXT", "at most 8 characters and end in .STL"},
-        {"a folder that is not there", "--title T fehlt/NEU.STL", "fehlt/NEU.STL: "},
+        {"a title of 31 characters", "1234567890123456789012345678901", "NEU.STL", "--title: longer than 30 characters"},
+        {"a title outside the code page", "\xE2\x9C\x93", "NEU.STL", "is not in code page 437"},
+        {"a name of nine characters", "T", "NEUNZEHNX.STL", "at most 8 characters and end in .STL"},
+        {"another extension", "T", "NEU.TXT", "at most 8 characters and end in .STL"},
+        {"a folder that is not there", "T", "fehlt/NEU.STL", "fehlt/NEU.STL: "},
     };
+    const fs::path here = fs::current_path();
     for (const Fall& f : faelle) {
         TempDir d;
         ktest::write_file(d / "liste.csv", "Anna\n");
-        const std::string cmd = "cd " + q(d.path()) + " && " + std::string(KORVANT_IMPORT_EXE) + " --squad liste.csv " + f.args +
-                                " 2>err.txt";
-        const int r = std::system(cmd.c_str());
-        EXPECT_EQ(WEXITSTATUS(r), 1) << f.was;
-        EXPECT_NE(ktest::read_text(d / "err.txt").find(f.meldung), std::string::npos) << f.was << ktest::read_text(d / "err.txt");
-        EXPECT_EQ(listing(d), (std::vector<std::string>{"err.txt", "liste.csv"})) << f.was;
+        fs::current_path(d.path());  // the program inherits the folder
+        const ImportRun e = run_import({"--squad", "liste.csv", "--title", f.title, f.datei});
+        fs::current_path(here);
+        EXPECT_EQ(e.status, 1) << f.was;
+        EXPECT_NE(e.err.find(f.meldung), std::string::npos) << f.was << e.err;
+        EXPECT_EQ(listing(d), std::vector<std::string>{"liste.csv"}) << f.was;
     }
 }
 
@@ -171,7 +158,7 @@ TEST(Import, LastSeasonsSquadAndAnExistingSeasonReplacedOnlyWithForce) {
     const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
     for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
     const auto alt_stl = ktest::read_bytes(d / "EICHEN.STL"), alt_auf = ktest::read_bytes(d / "EICHEN.AUF");
-    ASSERT_EQ(run_import(d, "--squad " + q(d / "EICHEN.STL") + " --title 'SV Eichenhain 2027/28' " + q(d / "EICHEN27.STL")).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "EICHEN.STL"), "--title", "SV Eichenhain 2027/28", q(d / "EICHEN27.STL")}).status, 0);
     const auto neu = ktest::read_bytes(d / "EICHEN27.STL");
     ASSERT_EQ(neu.size(), alt_stl.size());
     // The same squad, the new title, no lineups, the goal kinds of a new season.
@@ -183,23 +170,23 @@ TEST(Import, LastSeasonsSquadAndAnExistingSeasonReplacedOnlyWithForce) {
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL"), alt_stl);
 
     // The old season again as the new one's name: refused, its files as they were.
-    const ImportRun e = run_import(d, "--squad " + q(d / "EICHEN27.STL") + " --title X " + q(d / "EICHEN.STL"));
+    const ImportRun e = run_import({"--squad", q(d / "EICHEN27.STL"), "--title", "X", q(d / "EICHEN.STL")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("exists already (--force replaces it)"), std::string::npos) << e.err;
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL"), alt_stl);
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.AUF"), alt_auf);
     // A lineup file with lineups alone counts as a season too.
     fs::copy_file(d / "EICHEN.AUF", d / "NUR.AUF");
-    EXPECT_EQ(run_import(d, "--squad " + q(d / "EICHEN.STL") + " --title X " + q(d / "NUR.STL")).status, 1);
+    EXPECT_EQ(run_import({"--squad", q(d / "EICHEN.STL"), "--title", "X", q(d / "NUR.STL")}).status, 1);
     EXPECT_FALSE(fs::exists(d / "NUR.STL"));
 
-    ASSERT_EQ(run_import(d, "--squad " + q(d / "EICHEN27.STL") + " --title X --force " + q(d / "EICHEN.STL")).status, 0);
+    ASSERT_EQ(run_import({"--squad", q(d / "EICHEN27.STL"), "--title", "X", "--force", q(d / "EICHEN.STL")}).status, 0);
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.AUF").size(), 0u);
     EXPECT_EQ(ktest::read_bytes(d / "EICHEN.STL").size(), alt_stl.size());
 
     // A damaged old season: its message, nothing written.
     ktest::write_file(d / "KAPUTT.STL", std::string(20, 'x'));
-    const ImportRun k = run_import(d, "--squad " + q(d / "KAPUTT.STL") + " --title X " + q(d / "AUS.STL"));
+    const ImportRun k = run_import({"--squad", q(d / "KAPUTT.STL"), "--title", "X", q(d / "AUS.STL")});
     EXPECT_EQ(k.status, 1);
     EXPECT_NE(k.err.find("KAPUTT.STL: not a readable season file"), std::string::npos) << k.err;
     EXPECT_FALSE(fs::exists(d / "AUS.STL"));
@@ -238,23 +225,20 @@ TEST(Import, AFaultWhileReplacingASeasonLeavesTheOldSeasonAsItWas) {
     // Killed at any of these calls: the old season, or the new season file (its count of 0
     // over the old lineups, which the next lineup saved cuts off), or the new season; never the
     // old season file over an emptied lineup file.
+    if (const std::string why = ktest::linux_only("a killed copy of the process (fork)"); !why.empty())
+        GTEST_SKIP() << why;
     for (int k = 1; k < nth; ++k) {
         TempDir d;
         for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);
         const auto stl = ktest::read_bytes(d / "EICHEN.STL"), auf = ktest::read_bytes(d / "EICHEN.AUF");
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        const int status = ktest::run_in_child([&] {
             dos::reset_all();
             dos::inject_fault(k, dos::FaultAction::stop);
             std::string why;
-            importer::make_season((d / "EICHEN.STL").string(), "Neu", {"Anna", "Berta"}, true, why);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        const bool killed = WIFEXITED(status) && WEXITSTATUS(status) == dos::fault_stop_status;
+            importer::make_season(ktest::arg(d / "EICHEN.STL"), "Neu", {"Anna", "Berta"}, true, why);
+        });
+        ASSERT_GE(status, 0);
+        const bool killed = status == dos::fault_stop_status;
         const auto s = ktest::read_bytes(d / "EICHEN.STL"), a = ktest::read_bytes(d / "EICHEN.AUF");
         const bool alt = s == stl, neu = s.size() == 149u + 2 * 21 && s[35] == 2;
         EXPECT_TRUE((alt && a == auf) || (neu && (a == auf || a.empty()))) << "killed at call " << k << ": " << killed;
@@ -268,10 +252,11 @@ TEST(Import, ASeasonLoadedInAnotherProgramIsNotWritten) {
     const auto stl = ktest::read_bytes(d / "SAISON.STL");
     ktest::HeldLock lock(d / "SAISON.STL", ktest::LockBy::process);
     ASSERT_TRUE(lock.held());
-    for (const std::string& args : {"--squad " + q(d / "liste.csv") + " --title T --force " + q(d / "SAISON.STL"),
-                                    "--addresses " + q(d / "liste.csv") + " --into " + q(d / "SAISON.ADR")}) {
-        const ImportRun e = run_import(d, args);
-        EXPECT_EQ(e.status, 1) << args;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--squad", q(d / "liste.csv"), "--title", "T", "--force", q(d / "SAISON.STL")},
+          std::vector<std::string>{"--addresses", q(d / "liste.csv"), "--into", q(d / "SAISON.ADR")}}) {
+        const ImportRun e = run_import(args);
+        EXPECT_EQ(e.status, 1) << ktest::joined(args);
         EXPECT_NE(e.err.find("the season is in use by another program"), std::string::npos) << e.err;
     }
     EXPECT_EQ(ktest::read_bytes(d / "SAISON.STL"), stl);
@@ -324,7 +309,7 @@ TEST(Import, AddressesGoAfterTheListsEntriesCutToTheFieldsWithAWarning) {
         TempDir d;
         ktest::write_file(d / f.datei, f.inhalt);
         ktest::write_file(d / "EICHEN.ADR", liste({alt1}) + liste({sonst}) + liste({termine}));
-        const ImportRun e = run_import(d, "--addresses " + q(d / f.datei) + " --into " + q(d / "EICHEN.ADR"));
+        const ImportRun e = run_import({"--addresses", q(d / f.datei), "--into", q(d / "EICHEN.ADR")});
         ASSERT_EQ(e.status, 0) << f.was << e.err;
         const std::string adr = ktest::read_text(d / "EICHEN.ADR");
         EXPECT_EQ(adr, liste({alt1, eintrag("M\x81ller J\x94rg", "Lindenallee 12", "12345 Eichenhain", "0123 999"),
@@ -361,14 +346,14 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
     const std::string adr = liste(volle) + liste({}) + liste({});
     ktest::write_file(d / "A.ADR", adr);
     ktest::write_file(d / "drei.csv", "Name\nA\nB\nC\n");
-    ImportRun e = run_import(d, "--addresses " + q(d / "drei.csv") + " --into " + q(d / "A.ADR"));
+    ImportRun e = run_import({"--addresses", q(d / "drei.csv"), "--into", q(d / "A.ADR")});
     EXPECT_EQ(e.status, 1);
     EXPECT_NE(e.err.find("3 addresses do not fit: the list has room for 2"), std::string::npos) << e.err;
     EXPECT_EQ(ktest::read_text(d / "A.ADR"), adr);
     // The other list has room, and a missing address file is made.
-    ASSERT_EQ(run_import(d, "--addresses " + q(d / "drei.csv") + " --into " + q(d / "A.ADR") + " --list others").status, 0);
+    ASSERT_EQ(run_import({"--addresses", q(d / "drei.csv"), "--into", q(d / "A.ADR"), "--list", "others"}).status, 0);
     EXPECT_EQ(ktest::read_text(d / "A.ADR"), liste(volle) + liste({eintrag("A", "", "", ""), eintrag("B", "", "", ""), eintrag("C", "", "", "")}) + liste({}));
-    ASSERT_EQ(run_import(d, "--addresses " + q(d / "drei.csv") + " --into " + q(d / "NEU.ADR")).status, 0);
+    ASSERT_EQ(run_import({"--addresses", q(d / "drei.csv"), "--into", q(d / "NEU.ADR")}).status, 0);
     EXPECT_EQ(ktest::read_text(d / "NEU.ADR").size(), 3u * 3792);
 
     struct Fall {
@@ -387,7 +372,7 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
         TempDir t;
         ktest::write_file(t / "in.csv", f.csv);
         ktest::write_file(t / "B.ADR", f.adr);
-        e = run_import(t, "--addresses " + q(t / "in.csv") + " --into " + q(t / "B.ADR"));
+        e = run_import({"--addresses", q(t / "in.csv"), "--into", q(t / "B.ADR")});
         EXPECT_EQ(e.status, 1) << f.was;
         EXPECT_NE(e.err.find(f.meldung), std::string::npos) << f.was << e.err;
         EXPECT_EQ(ktest::read_text(t / "B.ADR"), f.adr) << f.was;
@@ -396,19 +381,23 @@ TEST(Import, AddressesThatDoNotFitOrADamagedAddressFileWriteNothing) {
 }
 
 TEST(Import, OptionsThatDoNotGoTogetherAreRefusedBeforeAnythingIsRead) {
-    TempDir d;
-    for (const std::string& args : {std::string(), std::string("--squad a.csv NEU.STL"), std::string("--squad a.csv --title T"),
-                                    std::string("--squad a.csv --addresses b.vcf --title T NEU.STL"),
-                                    std::string("--squad a.csv --title T --list others NEU.STL"),
-                                    std::string("--addresses b.vcf"), std::string("--addresses b.vcf --into A.ADR --list alle"),
-                                    std::string("--addresses b.vcf --into A.ADR --force"), std::string("--sep , NEU.STL")}) {
-        const ImportRun e = run_import(d, args);
-        EXPECT_EQ(e.status, 2) << args;
-        EXPECT_NE(e.err.find("usage: korvant-import"), std::string::npos) << args;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"--squad", "a.csv", "NEU.STL"},
+             {"--squad", "a.csv", "--title", "T"},
+             {"--squad", "a.csv", "--addresses", "b.vcf", "--title", "T", "NEU.STL"},
+             {"--squad", "a.csv", "--title", "T", "--list", "others", "NEU.STL"},
+             {"--addresses", "b.vcf"},
+             {"--addresses", "b.vcf", "--into", "A.ADR", "--list", "alle"},
+             {"--addresses", "b.vcf", "--into", "A.ADR", "--force"},
+             {"--sep", ",", "NEU.STL"}}) {
+        const ImportRun e = run_import(args);
+        EXPECT_EQ(e.status, 2) << ktest::joined(args);
+        EXPECT_NE(e.err.find("usage: korvant-import"), std::string::npos) << ktest::joined(args);
     }
-    const std::string help = (d / "help.txt").string();
-    ASSERT_EQ(std::system((std::string(KORVANT_IMPORT_EXE) + " --help >" + help).c_str()), 0);
-    EXPECT_NE(ktest::read_text(help).find("replaced only with --force"), std::string::npos);
+    const ImportRun help = run_import({"--help"});
+    ASSERT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("replaced only with --force"), std::string::npos);
 }
 
 // ---- the readers ------------------------------------------------------------------------------

@@ -2,16 +2,16 @@
 // one by one, korvant-druck's paper and picture folder, and glyphs measured as drawn.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/vprint/vprint.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace {
 
@@ -52,9 +52,19 @@ Sheet render(const vprint::Page& page, Paper paper, const ktest::TempDir& dir) {
     return s;
 }
 
+// Why the glyphs' ink cannot be measured here ("" where it can): on Windows the printer draws in
+// Courier New, which Wine does not bring along; the font it draws in its place is wider.
+std::string printer_font_missing() {
+    if (ktest::linux_only("Courier New").empty()) return "";
+    const char* windir = std::getenv("WINDIR");
+    if (windir && fs::exists(fs::path(windir) / "Fonts" / "cour.ttf")) return "";
+    return ktest::linux_only("the ink of Courier New, which this Windows has not installed");
+}
+
 // Each capture's print on A4 and Letter against the printer's own form: kept at its true size
 // and moved inside the sheet's margins of 5 mm where it fits, scaled uniformly where it does not.
 TEST(VPrintPaper, PrintIsPlacedInThePrintableAreaOfTheSheet) {
+    if (const std::string why = printer_font_missing(); !why.empty()) GTEST_SKIP() << why;
     // The print starts on the second line: the first line's glyphs reach above the form's top
     // edge, where the form would cut them.
     const std::string letter = ESC + "@\r\n" + BLOCKS10 + "\r\n\r\n" + BLOCKS10 + "\r\n";
@@ -182,9 +192,10 @@ TEST(VPrintPaper, PagesAreHandedOnOneByOne) {
     }
 }
 
-int druck(const std::string& args) {
-    const int st = std::system((std::string(KORVANT_DRUCK_EXE) + " " + args + " > /dev/null 2>&1").c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+// korvant-druck with these arguments, its standard output and error into files of dir.
+int druck(const ktest::TempDir& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), KORVANT_DRUCK_EXE);
+    return ktest::run_and_wait(args, dir / "out.txt", dir / "err.txt", 120);
 }
 
 // korvant-druck: A4 unless --paper names another sheet, an unknown sheet refused before any
@@ -192,7 +203,7 @@ int druck(const std::string& args) {
 TEST(VPrintPaper, DruckPaperAndPictureFolder) {
     ktest::TempDir dir;
     ktest::write_file(dir / "cap.prn", ESC + "@" + BLOCKS10 + "\r\n");
-    const std::string cap = "'" + (dir / "cap.prn").string() + "'";
+    const std::string cap = host::utf8(dir / "cap.prn");
     struct Case {
         const char* paper;  // nullptr: none given
         int status;
@@ -205,28 +216,30 @@ TEST(VPrintPaper, DruckPaperAndPictureFolder) {
     int n = 0;
     for (const auto& c : cases) {
         const fs::path out = dir / ("run" + std::to_string(++n)) / "a" / "b";
-        const std::string args = cap + " --dpi 72 --png '" + out.string() + "' -o '" + (dir / "x.pdf").string() + "'" +
-                                 (c.paper ? std::string(" --paper '") + c.paper + "'" : "");
-        ASSERT_EQ(druck(args), c.status) << args;
+        std::vector<std::string> args = {cap, "--dpi", "72", "--png", host::utf8(out), "-o", host::utf8(dir / "x.pdf")};
+        if (c.paper) args.insert(args.end(), {"--paper", c.paper});
+        const std::string shown = c.paper ? c.paper : "(no --paper)";
+        ASSERT_EQ(druck(dir, args), c.status) << shown;
         if (c.status != 0) {
-            EXPECT_FALSE(fs::exists(out.parent_path().parent_path())) << args;
-            EXPECT_FALSE(fs::exists(dir / "x.pdf")) << args;
+            EXPECT_FALSE(fs::exists(out.parent_path().parent_path())) << shown;
+            EXPECT_FALSE(fs::exists(dir / "x.pdf")) << shown;
             continue;
         }
         int w = 0, h = 0;
-        EXPECT_FALSE(ktest::read_png((out / "page-001.png").string(), w, h).empty()) << args;
-        EXPECT_EQ(w, c.w) << args;
-        EXPECT_EQ(h, c.h) << args;
+        EXPECT_FALSE(ktest::read_png((out / "page-001.png").string(), w, h).empty()) << shown;
+        EXPECT_EQ(w, c.w) << shown;
+        EXPECT_EQ(h, c.h) << shown;
         fs::remove(dir / "x.pdf");
     }
-    const std::string err = (dir / "err.txt").string();
-    std::system((std::string(KORVANT_DRUCK_EXE) + " " + cap + " --paper A5 2> '" + err + "'").c_str());
-    EXPECT_NE(ktest::read_text(err).find("a4, letter or form"), std::string::npos) << ktest::read_text(err);
+    EXPECT_EQ(druck(dir, {cap, "--paper", "A5"}), 2);
+    EXPECT_NE(ktest::read_text(dir / "err.txt").find("a4, letter or form"), std::string::npos)
+        << ktest::read_text(dir / "err.txt");
 }
 
 // Full blocks in each print mode, drawn: their ink spans exactly the cells the mode gives them
 // (so that box lines join), and is as high as the mode makes the characters.
 TEST(VPrintPaper, GlyphsFillTheirCellsAsDrawn) {
+    if (const std::string why = printer_font_missing(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         Lang lang;
         std::string on;
