@@ -41,6 +41,14 @@ constexpr const char* kUsage =
     "  date is not like 12.08.1990 or 12.8.90 is named on stderr and left out.\n"
     "  The season's files are only read.\n";
 
+// The folder of the CSV files, with its parents; false with the reason on stderr.
+bool make_folder(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(host::fs_path(dir), ec);
+    if (ec) std::cerr << "korvant-export: " << dir << ": " << ec.message() << '\n';
+    return !ec;
+}
+
 int usage(const std::string& why) {
     std::cerr << "korvant-export: " << why << '\n' << kUsage;
     return 2;
@@ -72,12 +80,7 @@ int export_history(const std::string& folder, const std::string& club, const std
     if (!json.empty()) out.emplace_back(json, exporter::history_json(h));
     if (!html.empty()) out.emplace_back(html, exporter::history_html(h));
     if (!csv.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(host::fs_path(csv), ec);
-        if (ec) {
-            std::cerr << "korvant-export: " << csv << ": " << ec.message() << '\n';
-            return 1;
-        }
+        if (!make_folder(csv)) return 1;
         for (auto& [name, text] : exporter::history_csv(h, sep)) out.emplace_back(in_folder(csv, name), std::move(text));
     }
     for (const auto& [path, text] : out)
@@ -154,12 +157,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!csv.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(host::fs_path(csv), ec);
-        if (ec) {
-            std::cerr << "korvant-export: " << csv << ": " << ec.message() << '\n';
-            return 1;
-        }
+        if (!make_folder(csv)) return 1;
         for (const auto& [name, text] : exporter::to_csv(s, sep))
             if (!exporter::write_file(in_folder(csv, name), text, why)) {
                 std::cerr << "korvant-export: " << why << '\n';

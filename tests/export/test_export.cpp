@@ -102,17 +102,6 @@ TEST(Export, DemoSeasonFiguresAreTheStatisticsScreens) {
 
 const std::vector<std::string> torarten = {"Schuss", "Freistoss", "Elfmeter", "Eigentor", "Kopfball", "Links", "Rechts"};
 
-aufstlg_record leer() {
-    aufstlg_record r{};
-    for (auto& p : r.aufstlg.splnr) p = splnr_leer;
-    r.torsch_index = max_torsch - 1;
-    for (auto& e : r.torsch) {
-        e.tor_sch = -1;
-        e.torart = -1;
-    }
-    return r;
-}
-
 std::string bytes(const aufstlg_record& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
 
 // Three players (one with ';' and '"' in the name, one with a code page 437 umlaut); lineup 0
@@ -121,7 +110,7 @@ std::string bytes(const aufstlg_record& r) { return std::string(reinterpret_cast
 void klein(const TempDir& d) {
     const std::vector<std::string> namen = {"Kalle \"K\"; jr.", std::string("J\x94rg"), "Udo"};
     ktest::write_file(d / "KLEIN.STL", ktest::stl_file("Test 1", 3, 3, namen, torarten));
-    aufstlg_record a = leer();
+    aufstlg_record a = ktest::empty_lineup();
     std::strcpy(a.aufstlg.spielbez_v.data(), "Pokal");
     std::strcpy(a.aufstlg.end_ergb1.data(), " 1");
     std::strcpy(a.aufstlg.end_ergb2.data(), "0");
@@ -132,9 +121,9 @@ void klein(const TempDir& d) {
     a.torsch[0].tor_sch = 0;
     a.torsch[0].torart = 2;
     std::strcpy(a.bem[0].data(), "Regen");
-    aufstlg_record kaputt = leer();
+    aufstlg_record kaputt = ktest::empty_lineup();
     kaputt.torsch_index = 3;
-    aufstlg_record c = leer();
+    aufstlg_record c = ktest::empty_lineup();
     c.aufstlg.splnr[0] = 2;
     ktest::write_file(d / "KLEIN.AUF", bytes(a) + bytes(kaputt) + bytes(c));
 }
