@@ -1,5 +1,6 @@
 // The host's end signals: a flag and a byte in a pipe from the signal handler, the program's own end run at the next wait.
 #include "platform/host_quit.h"
+#include "platform/host_quit_request.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,14 +12,12 @@
 namespace plat {
 namespace {
 
-volatile std::sig_atomic_t requested = 0;
 int wake_rd = -1, wake_wr = -1;
-QuitHandler handler = nullptr;
 
 // Only what a signal handler may do: a flag and one byte written.
 void on_signal(int) {
     const int saved = errno;
-    requested = 1;
+    quit_requested = true;
     if (wake_wr >= 0) {
         const char b = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake_wr, &b, 1);
@@ -27,8 +26,6 @@ void on_signal(int) {
 }
 
 }  // namespace
-
-void set_quit_handler(QuitHandler h) { handler = h; }
 
 int catch_quit_signals() {
     if (wake_rd < 0) {
@@ -44,13 +41,6 @@ int catch_quit_signals() {
     sa.sa_flags = SA_RESTART | SA_RESETHAND;  // a second signal ends the program at once
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
     return wake_rd;
-}
-
-void check_quit() {
-    if (!requested || !handler) return;
-    const QuitHandler h = handler;
-    handler = nullptr;  // once: the handler itself may wait
-    h();
 }
 
 }  // namespace plat
