@@ -225,8 +225,6 @@ TEST(Import, AFaultWhileReplacingASeasonLeavesTheOldSeasonAsItWas) {
     // Killed at any of these calls: the old season, or the new season file (its count of 0
     // over the old lineups, which the next lineup saved cuts off), or the new season; never the
     // old season file over an emptied lineup file.
-    if (const std::string why = ktest::linux_only("a killed copy of the process (fork)"); !why.empty())
-        GTEST_SKIP() << why;
     for (int k = 1; k < nth; ++k) {
         TempDir d;
         for (const char* f : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / f, d / f);

@@ -536,8 +536,6 @@ TEST_F(DosTest, InjectedFaults) {
     }
 
     // A stop ends the process before the call, as a kill would.
-    if (const std::string why = ktest::linux_only("a killed copy of the process (fork)"); !why.empty())
-        GTEST_SKIP() << why;
     for (int nth : {1, 4, 5}) {
         fresh();
         const int status = ktest::run_in_child([&] {

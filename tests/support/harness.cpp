@@ -22,6 +22,13 @@ namespace ktest {
 static std::vector<std::unique_ptr<TempDir>> kept_dirs;
 
 TempDir::TempDir() {
+    if (fs::path again = rerun_folder(); !again.empty()) {
+        // Emptied, not removed: the first run may have its working folder there.
+        fs::create_directories(again);
+        for (const auto& e : fs::directory_iterator(again)) fs::remove_all(e.path());
+        path_ = again;
+        return;
+    }
     static std::atomic<unsigned> counter{0};
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -31,6 +38,7 @@ TempDir::TempDir() {
         std::error_code ec;
         if (fs::create_directory(p, ec)) {
             path_ = p;
+            note_folder(p);
             return;
         }
     }

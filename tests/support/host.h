@@ -33,12 +33,21 @@ void set_env(const std::string& name, const std::string& value);
 void unset_env(const std::string& name);
 
 // Why a test of this facility cannot run here ("" on Linux, where every one can): the tests of
-// the printing service, of a killed process's files (fork) and of other users' rights skip on
-// Windows with it.
+// the printing service, of a killed copy sharing this process's locks (fork) and of other
+// users' rights skip on Windows with it.
 std::string linux_only(const std::string& what);
 
-// Runs body in a copy of this process (fork) and returns the copy's exit status, 128 + the
-// signal that ended it, or -1 (also where there is no fork: see linux_only).
+// Runs body in a copy of this process and returns the copy's exit status, 128 + the signal that
+// ended it, or -1. The copy is a fork; on Windows it is the test program started again on the
+// same test, which runs up to this call (its earlier calls answering what they answered here,
+// its temporary folders taking this run's names) and then body; it shares none of this
+// process's open files and locks.
 int run_in_child(const std::function<void()>& body);
+
+// For each temporary folder a test makes: where this process re-runs a test for run_in_child,
+// the folder the first run made at the same turn (to be emptied and used again), else an empty
+// path; and the folder made.
+std::filesystem::path rerun_folder();
+void note_folder(const std::filesystem::path& p);
 
 }  // namespace ktest

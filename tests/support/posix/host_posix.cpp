@@ -97,4 +97,7 @@ int run_in_child(const std::function<void()>& body) {
     return -1;
 }
 
+std::filesystem::path rerun_folder() { return {}; }
+void note_folder(const std::filesystem::path&) {}
+
 }  // namespace ktest

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/win/wide.h"
 #include "support/win/command_line.h"
@@ -99,6 +102,147 @@ void unset_env(const std::string& name) { ::_wputenv_s(win::wide(name).c_str(), 
 
 std::string linux_only(const std::string& what) { return "not on Windows: " + what; }
 
-int run_in_child(const std::function<void()>&) { return -1; }
+namespace {
+
+// The variables that make a started copy re-run its test: the number of the run_in_child call
+// to run for real, then what the calls before it returned; and the test's temporary folders.
+constexpr wchar_t kRerunCalls[] = L"KORVANT_TEST_RERUN_CALLS";
+constexpr wchar_t kRerunFolders[] = L"KORVANT_TEST_RERUN_FOLDERS";
+constexpr wchar_t kSeparator = L'|';  // in no Windows file name
+
+std::vector<std::wstring> split(const std::wstring& s) {
+    std::vector<std::wstring> parts;
+    size_t from = 0;
+    for (size_t at; (at = s.find(kSeparator, from)) != std::wstring::npos; from = at + 1)
+        parts.push_back(s.substr(from, at - from));
+    parts.push_back(s.substr(from));
+    return parts;
+}
+
+std::wstring variable(const wchar_t* name) {
+    const wchar_t* v = ::_wgetenv(name);
+    return v ? v : L"";
+}
+
+// What a re-run copy takes from the first run; empty in the first run.
+struct Rerun {
+    bool on = false;
+    size_t call = 0;
+    std::vector<int> statuses;  // of the calls before it
+    std::vector<std::filesystem::path> folders;
+};
+
+const Rerun& rerun() {
+    static const Rerun r = [] {
+        Rerun r;
+        const std::wstring calls = variable(kRerunCalls);
+        if (calls.empty()) return r;
+        r.on = true;
+        const std::vector<std::wstring> parts = split(calls);
+        r.call = std::stoul(parts.at(0));
+        for (size_t i = 1; i < parts.size(); ++i) r.statuses.push_back(std::stoi(parts[i]));
+        if (const std::wstring folders = variable(kRerunFolders); !folders.empty())
+            for (const std::wstring& f : split(folders)) r.folders.emplace_back(f);
+        return r;
+    }();
+    return r;
+}
+
+// The current test's temporary folders and run_in_child answers so far.
+struct TestLog {
+    const ::testing::TestInfo* test = nullptr;
+    std::vector<std::filesystem::path> folders;
+    std::vector<int> statuses;
+    size_t folders_taken = 0;  // in a re-run: of the first run's folders
+};
+
+TestLog& test_log() {
+    static TestLog log;
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (t != log.test) log = TestLog{t, {}, {}, 0};
+    return log;
+}
+
+// Starts this program again on the current test, its output discarded, and waits for it.
+int start_copy(const TestLog& log) {
+    std::wstring calls = std::to_wstring(log.statuses.size());
+    for (int s : log.statuses) calls += kSeparator + std::to_wstring(s);
+    std::wstring folders;
+    for (const auto& f : log.folders) folders += (folders.empty() ? L"" : std::wstring(1, kSeparator)) + f.wstring();
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0) return -1;
+        if (n < exe.size()) {
+            exe.resize(n);
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    const std::string test = std::string(log.test->test_suite_name()) + "." + log.test->name();
+    std::wstring line = ktest::quoted(exe) + L" " + ktest::quoted(L"--gtest_filter=" + win::wide(test));
+
+    ::_wputenv_s(kRerunCalls, calls.c_str());
+    ::_wputenv_s(kRerunFolders, folders.c_str());
+    HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = inheritable("NUL", GENERIC_WRITE, OPEN_EXISTING);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = out;
+    PROCESS_INFORMATION pi{};
+    std::fflush(nullptr);
+    const BOOL started =
+        ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+    ::_wputenv_s(kRerunCalls, L"");
+    ::_wputenv_s(kRerunFolders, L"");
+    for (HANDLE h : {in, out})
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    if (!started) return -1;
+    ::CloseHandle(pi.hThread);
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD status = 0;
+    const bool ok = ::GetExitCodeProcess(pi.hProcess, &status);
+    ::CloseHandle(pi.hProcess);
+    return ok ? static_cast<int>(status) : -1;
+}
+
+}  // namespace
+
+std::filesystem::path rerun_folder() {
+    const Rerun& r = rerun();
+    if (!r.on || !::testing::UnitTest::GetInstance()->current_test_info()) return {};
+    TestLog& log = test_log();
+    return log.folders_taken < r.folders.size() ? r.folders[log.folders_taken++] : std::filesystem::path();
+}
+
+void note_folder(const std::filesystem::path& p) {
+    if (::testing::UnitTest::GetInstance()->current_test_info()) test_log().folders.push_back(p);
+}
+
+// No fork here: the copy re-runs the test up to this call; the calls before it answer what they
+// answered in the first run, which leaves the test where the first run was when it called.
+int run_in_child(const std::function<void()>& body) {
+    TestLog& log = test_log();
+    const Rerun& r = rerun();
+    if (r.on) {
+        const size_t call = log.statuses.size();
+        if (call >= r.call) {
+            std::fflush(nullptr);
+            body();
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+        const int status = call < r.statuses.size() ? r.statuses[call] : -1;
+        log.statuses.push_back(status);
+        return status;
+    }
+    if (!log.test) return -1;
+    const int status = start_copy(log);
+    log.statuses.push_back(status);
+    return status;
+}
 
 }  // namespace ktest
