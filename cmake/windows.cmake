@@ -63,8 +63,3 @@ file(CHMOD ${CMAKE_BINARY_DIR}/wine-run PERMISSIONS OWNER_READ OWNER_WRITE OWNER
      WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 
-# printer.cpp's host code on Windows: the few POSIX names mingw-w64 lacks (src/platform/win/compat).
-set(KORVANT_WIN_COMPAT ${PROJECT_SOURCE_DIR}/src/platform/win/compat)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/printer.cpp PROPERTIES
-  INCLUDE_DIRECTORIES ${KORVANT_WIN_COMPAT}
-  COMPILE_OPTIONS "-include;${KORVANT_WIN_COMPAT}/printer_compat.h")

@@ -22,23 +22,12 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <linux/lp.h>
-#include <poll.h>
-#include <pthread.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/hostfs.h"
+#include "platform/printer_host.h"
 #include "platform/vprint/vprint.h"
 #ifdef _WIN32
 #include "platform/win/printer_win.h"
 #endif
-
-extern char** environ;
 
 namespace printer {
 namespace {
@@ -59,7 +48,7 @@ public:
     Fd& operator=(const Fd&) = delete;
     ~Fd() { reset(); }
     void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) printer_host::close(fd_);
         fd_ = fd;
     }
     int get() const { return fd_; }
@@ -68,7 +57,7 @@ private:
     int fd_ = -1;
 };
 
-bool write_all(int fd, const char* data, size_t n);
+using printer_host::write_all;
 
 // The printouts of a command target, run one after the other on a thread of their own so that
 // the program goes on while a command takes its time. The thread owns a share of this, so
@@ -125,17 +114,6 @@ Port& port() {
     return p;
 }
 
-bool write_all(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        data += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 int simulated_status(State s) {
     switch (s) {
     case State::ready: return kReady;
@@ -147,42 +125,30 @@ int simulated_status(State s) {
     return kNotReady;
 }
 
-bool program_found(const std::string& prog) {
-    if (prog.find('/') != std::string::npos) return ::access(prog.c_str(), X_OK) == 0;
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (::access(((dir.empty() ? "." : dir) + "/" + prog).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
 // Whether the file target could be opened for appending, without creating it yet.
 bool file_writable(const std::string& path) {
-    if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0;
+    if (printer_host::exists(path)) return printer_host::may_write(path, false);
     size_t slash = path.find_last_of(hostfs::separators());
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return ::access(dir.c_str(), W_OK | X_OK) == 0;
+    return printer_host::may_write(dir, true);
 }
 
 // Whether the PDF folder exists and can be written, or can be made: a missing one is made and
 // removed again, so that a name the system refuses (too long, say) reads as not ready and a
 // status read leaves nothing behind (the folder comes with the first printout).
 bool folder_usable(const std::string& dir) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(dir.c_str(), W_OK | X_OK) == 0;
-    if (::mkdir(dir.c_str(), 0777) != 0) return false;
-    const bool ok = ::access(dir.c_str(), W_OK | X_OK) == 0;
-    ::rmdir(dir.c_str());
+    hostfs::Info st;
+    if (hostfs::info(dir, st)) return st.kind == hostfs::Kind::directory && printer_host::may_write(dir, true);
+    if (!printer_host::make_folder(dir)) return false;
+    const bool ok = printer_host::may_write(dir, true);
+    printer_host::remove_folder(dir);
     return ok;
 }
 
 // Opens a file or device target when it is not open yet; false when it cannot be opened.
 bool ensure_open(Port& p) {
     if (p.out.get() >= 0) return true;
-    int fd = p.kind == Kind::file
-                 ? ::open(p.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)
-                 : ::open(p.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = printer_host::open(p.path, p.kind == Kind::file ? printer_host::Open::append : printer_host::Open::device);
     p.out.reset(fd);
     return fd >= 0;
 }
@@ -199,7 +165,7 @@ bool flush_file(Port& p) {
 // The status a printer device reports, in the BIOS's bits; a device without status reads ready.
 int device_status(int fd) {
     int raw = 0;
-    if (::ioctl(fd, LPGETSTATUS, &raw) != 0) return kReady;
+    if (!printer_host::device_lines(fd, raw)) return kReady;
     // The port's error and acknowledge lines are active low; the BIOS reports them inverted.
     return ((raw & 0xF8) ^ 0x48) & (st_not_busy | st_paper_out | st_selected | st_io_error);
 }
@@ -211,11 +177,11 @@ int target_status(Port& p) {
         return p.out.get() >= 0 || file_writable(p.path) ? kReady : kNotReady;
     case Kind::device: return ensure_open(p) ? device_status(p.out.get()) : kNotReady;
     case Kind::command:
-        p.command_ok = !p.argv.empty() && program_found(p.argv[0]);
+        p.command_ok = !p.argv.empty() && printer_host::program_found(p.argv[0]);
         return p.command_ok ? kReady : kNotReady;
     case Kind::pdf: return folder_usable(p.path) ? kReady : kNotReady;
     case Kind::cups:
-        p.command_ok = program_found("lp");
+        p.command_ok = printer_host::program_found("lp");
         return p.command_ok ? kReady : kNotReady;
     case Kind::win:
     case Kind::raw: {
@@ -231,96 +197,14 @@ int target_status(Port& p) {
 }
 
 int device_put(Port& p, uint8_t ch) {
-    int fd = p.out.get();
-    for (;;) {
-        ssize_t w = ::write(fd, &ch, 1);
-        if (w == 1) return device_status(fd);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pf{fd, POLLOUT, 0};
-            if (::poll(&pf, 1, kDeviceWaitMs) > 0) continue;
-            return device_status(fd) | st_timeout;
-        }
-        p.out.reset();  // unplugged or failed: opened again at the next status
-        return kNotReady;
+    const int fd = p.out.get();
+    switch (printer_host::device_put(fd, ch, kDeviceWaitMs)) {
+    case printer_host::Put::written: return device_status(fd);
+    case printer_host::Put::busy: return device_status(fd) | st_timeout;
+    case printer_host::Put::failed: break;
     }
-}
-
-// Runs the command target without a shell, its standard input the bytes of the printout; true
-// when the program ended with 0. Runs on the command thread, where SIGPIPE is blocked: a
-// program that stops reading makes the write fail, not our program end.
-bool run_command(const std::vector<std::string>& args, const std::string& data, std::string& why) {
-    int pipefd[2];
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) return why = std::strerror(errno), false;
-    Fd rd, wr;
-    rd.reset(pipefd[0]);
-    wr.reset(pipefd[1]);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, rd.get(), 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t def, none;
-    sigemptyset(&def);
-    sigaddset(&def, SIGPIPE);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &def);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &fa, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    rd.reset();
-    if (rc != 0) return why = args[0] + ": " + std::strerror(rc), false;
-
-    write_all(wr.get(), data.data(), data.size());
-    wr.reset();
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return why = std::strerror(errno), false;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    why = args[0] + (WIFEXITED(status) ? " ended with " + std::to_string(WEXITSTATUS(status))
-                                        : " was stopped by signal " + std::to_string(WTERMSIG(status)));
-    return false;
-}
-
-// Runs a program without a shell, its input empty, its output read into out (its errors go to
-// ours); true when it ran and ended with 0.
-bool run_program(const std::vector<std::string>& args, std::string& out) {
-    int pipefd[2];
-    if (::pipe2(pipefd, O_CLOEXEC) != 0) return false;
-    Fd rd, wr;
-    rd.reset(pipefd[0]);
-    wr.reset(pipefd[1]);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, wr.get(), 1);  // "request id is …"
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    wr.reset();
-    if (rc != 0) return false;
-    std::array<char, 512> buf{};
-    for (;;) {
-        const ssize_t n = ::read(rd.get(), buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (out.size() < 4096) out.append(buf.data(), static_cast<size_t>(n));
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    p.out.reset();  // unplugged or failed: opened again at the next status
+    return kNotReady;
 }
 
 // The request id in lp's answer "request id is QUEUE-17 (1 file(s))", or "".
@@ -336,11 +220,11 @@ std::string request_id(const std::string& answer) {
 // Writes a new file; one that could not be written whole is removed again.
 bool write_file(const std::string& path, const std::string& data) {
     Fd f;
-    f.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    f.reset(printer_host::open(path, printer_host::Open::create_new));
     if (f.get() < 0) return false;
-    if (write_all(f.get(), data.data(), data.size()) && ::fsync(f.get()) == 0) return true;
+    if (write_all(f.get(), data.data(), data.size()) && printer_host::sync(f.get())) return true;
     f.reset();
-    ::unlink(path.c_str());
+    hostfs::remove(path);
     return false;
 }
 
@@ -348,14 +232,14 @@ bool write_file(const std::string& path, const std::string& data) {
 std::string free_name(const std::string& dir) {
     const std::time_t now = std::time(nullptr);
     std::tm tm {};
-    ::localtime_r(&now, &tm);
+    hostfs::local_time(now, tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     for (int n = 1;; ++n) {
         char num[16];
         std::snprintf(num, sizeof num, "-%03d", n);
         const std::string base = dir + hostfs::separator() + stamp + num;
-        if (::access((base + ".pdf").c_str(), F_OK) != 0 && ::access((base + ".prn").c_str(), F_OK) != 0)
+        if (!printer_host::exists(base + ".pdf") && !printer_host::exists(base + ".prn"))
             return base;
     }
 }
@@ -367,7 +251,7 @@ std::string free_name(const std::string& dir) {
 std::string keep_raw(const std::string& dir, const std::string& data, const std::string& why) {
     std::string kept;
     for (const std::string& d : {dir, std::string("DRUCK"), std::string(".")}) {
-        ::mkdir(d.c_str(), 0777);
+        printer_host::make_folder(d);
         for (int tries = 0; tries < 100 && kept.empty(); ++tries) {  // another printout may take the name
             const std::string path = free_name(d) + ".prn";
             if (write_file(path, data)) kept = path;
@@ -381,10 +265,7 @@ std::string keep_raw(const std::string& dir, const std::string& data, const std:
 }
 
 void command_thread(std::shared_ptr<CommandQueue> q) {
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    printer_host::keep_broken_pipes_from_ending();
     std::unique_lock lock(q->m);
     for (;;) {
         q->cv.wait(lock, [&] { return q->stop || !q->jobs.empty(); });
@@ -394,7 +275,7 @@ void command_thread(std::shared_ptr<CommandQueue> q) {
         lock.unlock();
         std::string why;
         JobResult r;
-        const bool ok = run_command(job.argv, job.data, why);
+        const bool ok = printer_host::run_command(job.argv, job.data, why);
         lock.lock();
         if (!ok) {
             r.ok = false;
@@ -462,7 +343,7 @@ vprint::Pins pins_of(int pins) {
 JobResult deliver(const Port& p, const std::string& data, int pins) {
     JobResult r;
     const std::string dir = p.kind == Kind::pdf ? p.path : std::string("DRUCK");
-    ::mkdir(dir.c_str(), 0777);
+    printer_host::make_folder(dir);
     const std::string base = free_name(dir);
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
     std::string why;
@@ -476,7 +357,7 @@ JobResult deliver(const Port& p, const std::string& data, int pins) {
     if (!w.empty()) std::cerr << "korvant: printout: " << w << '\n';
     bool ok = pdf.finish(why);
     if (ok && p.kind == Kind::pdf) {
-        ok = ::rename(tmp.c_str(), (base + ".pdf").c_str()) == 0;
+        ok = printer_host::rename(tmp, base + ".pdf");
         if (ok) r.where = base + ".pdf";
         else why = base + ".pdf: " + std::strerror(errno);
     } else if (ok) {
@@ -484,17 +365,17 @@ JobResult deliver(const Port& p, const std::string& data, int pins) {
         if (!p.queue.empty()) args.insert(args.end(), {"-d", p.queue});
         args.insert(args.end(), {"-t", "KORVANT", "--", tmp});
         std::string answer;
-        ok = run_program(args, answer);
+        ok = printer_host::run_program(args, answer);
         if (ok) {
             r.where = p.queue.empty() ? std::string("cups:") : "cups:" + p.queue;
             r.request = request_id(answer);
         } else {
             why = "the printing service refused the printout" + (p.queue.empty() ? "" : " for " + p.queue);
             // The rendered pages stay in the folder, to be printed from there.
-            if (::rename(tmp.c_str(), (base + ".pdf").c_str()) == 0) r.where = base + ".pdf";
+            if (printer_host::rename(tmp, base + ".pdf")) r.where = base + ".pdf";
         }
     }
-    ::unlink(tmp.c_str());
+    hostfs::remove(tmp);
     r.ok = ok;
     if (ok) return r;
     // The bytes are never lost: beside the refused PDF under its name, else as a raw file.
@@ -675,7 +556,7 @@ bool describe_target(const std::string& target, const std::string& dir, std::str
 
 void set_capture_file(const std::string& path) {
     Port& p = port();
-    p.capture.reset(path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    p.capture.reset(path.empty() ? -1 : printer_host::open(path, printer_host::Open::replace));
 }
 
 void record_offered(bool on) {

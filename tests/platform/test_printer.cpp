@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/hostfs.h"
 #include "platform/printer.h"
 #include "support/harness.h"
@@ -169,12 +170,10 @@ TEST_F(PrinterTest, SimulatedPrinterChangesStateAfterSomeBytes) {
 }
 
 TEST_F(PrinterTest, CommandGetsEachPrintoutWithoutAShell) {
-    if (const std::string why = ktest::linux_only("command: printer targets (no program is run for a printout on Windows)"); !why.empty())
-        GTEST_SKIP() << why;
     // Blanks split the arguments; ';' and '$' reach the program as they are.
     const std::string out = (dir / "out;$HOME").string();
     std::string why;
-    ASSERT_TRUE(printer::set_target("command:dd of=" + out + " status=none", why)) << why;
+    ASSERT_TRUE(printer::set_target(std::string("command:") + KORVANT_PRINT_COMMAND_EXE + " copy " + out, why)) << why;
     EXPECT_EQ(printer::status(), 0x90);
     send("first\f");
     EXPECT_FALSE(std::filesystem::exists(out));  // nothing runs before the printout ends
@@ -193,22 +192,37 @@ TEST_F(PrinterTest, CommandGetsEachPrintoutWithoutAShell) {
     for (const auto& r : results) EXPECT_TRUE(r.ok && r.where.empty());
 }
 
+// The words after the program reach it unchanged: quotes, backslashes and what a shell would
+// expand (on Windows they are quoted for the C runtime's parser of the command line).
+TEST_F(PrinterTest, CommandArgumentsArriveUnchanged) {
+    const std::vector<std::string> words{"\"zitat\"", "a\"b", "x\\", "\\\\\"q", "c:\\pfad\\", "%PATH%", "$HOME", "'"};
+    const auto out = dir / "args.txt";
+    std::string target = std::string("command:") + KORVANT_PRINT_COMMAND_EXE + " args " + host::utf8(out);
+    std::string want;
+    for (const auto& w : words) target += " " + w, want += w + "\n";
+    std::string why;
+    ASSERT_TRUE(printer::set_target(target, why)) << why;
+    EXPECT_EQ(printer::status(), 0x90);
+    send("x");
+    printer::end_job();
+    printer::wait_jobs();
+    EXPECT_EQ(ktest::read_text(out), want);
+    const auto results = printer::finished_jobs();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].ok);
+}
+
 // The command runs in the background: the program goes on while the command has not read the
 // printout (more than a pipe holds) or ended. One that ends with an error leaves the printout
 // as raw bytes in DRUCK.
 TEST_F(PrinterTest, ACommandRunsInTheBackgroundAndAFailedOneKeepsTheBytes) {
-    if (const std::string why = ktest::linux_only("command: printer targets (no program is run for a printout on Windows)"); !why.empty())
-        GTEST_SKIP() << why;
-    const auto skript = dir / "langsam.sh";
-    // Reads nothing until the test lets it go; gives up after a while, so that a program that
-    // waits for it is seen to have waited.
-    ktest::write_file(skript,
-                      "#!/bin/sh\nn=0\nwhile [ ! -e \"$1\" ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n"
-                      "touch \"$2\"\nexit 3\n");
-    std::filesystem::permissions(skript, std::filesystem::perms::owner_all);
+    // The program reads nothing until the test lets it go; it gives up after a while, so that a
+    // program that waits for it is seen to have waited.
     std::string why;
     const auto los = dir / "los", ende = dir / "ende";
-    ASSERT_TRUE(printer::set_target("command:" + skript.string() + " " + los.string() + " " + ende.string(), why));
+    ASSERT_TRUE(printer::set_target(std::string("command:") + KORVANT_PRINT_COMMAND_EXE + " wait " + los.string() + " " +
+                                        ende.string(),
+                                    why));
     const auto old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     EXPECT_EQ(printer::status(), 0x90);
@@ -256,6 +270,27 @@ TEST_F(PrinterTest, PdfTargetRendersEachPrintout) {
     }
     EXPECT_TRUE(printer::last_job().ok);
     EXPECT_EQ(printer::last_job().where, pdfs[1].string());
+}
+
+// File and PDF targets at names with letters beyond ASCII: the host gets the UTF-8 name as meant.
+TEST_F(PrinterTest, FileAndPdfTargetsTakeNamesWithUmlauts) {
+    std::string why;
+    const auto file = dir / "Drücker ß.out";
+    ASSERT_TRUE(printer::set_target("file:" + host::utf8(file), why)) << why;
+    EXPECT_EQ(printer::status(), 0x90);
+    send("Seite");
+    printer::end_job();
+    EXPECT_EQ(ktest::read_text(file), "Seite");
+
+    const auto folder = dir / "Ausdrücke";
+    ASSERT_TRUE(printer::set_target("pdf:" + host::utf8(folder), why)) << why;
+    EXPECT_EQ(printer::status(), 0x90);
+    send("Text\r\n\f");
+    printer::end_job();
+    ASSERT_TRUE(printer::last_job().ok) << printer::last_job().where;
+    const auto pdf = host::fs_path(printer::last_job().where);
+    EXPECT_EQ(pdf.parent_path(), folder);
+    EXPECT_EQ(ktest::read_text(pdf).rfind("%PDF-", 0), 0u);
 }
 
 // A printout of the continuous form's 72 lines (as the lineup form sends for continuous paper)

@@ -415,11 +415,9 @@ TEST_F(DrckTest, TheProgramsEarlyEndFinishesOrKeepsThePrintout) {
 
 // A command that fails with a printout says so when its result comes back, on a later tick.
 TEST_F(DrckTest, AFailedCommandSaysWhereItsBytesWereKept) {
-    if (const std::string why = ktest::linux_only("command: printer targets (no program is run for a printout on Windows)"); !why.empty())
-        GTEST_SKIP() << why;
     printer::set_simulated(false);
     std::string why;
-    ASSERT_TRUE(printer::set_target("command:false", why)) << why;
+    ASSERT_TRUE(printer::set_target(std::string("command:") + KORVANT_PRINT_COMMAND_EXE + " fail", why)) << why;
     const auto old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(tmp.path());
     const Bytes want = druck_starten(100);

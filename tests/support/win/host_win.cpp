@@ -10,27 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/command_line.h"
 #include "platform/win/wide.h"
 #include "support/win/command_line.h"
 
 namespace ktest {
 
-std::wstring quoted(const std::wstring& a) {
-    if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
-    std::wstring q = L"\"";
-    size_t slashes = 0;
-    for (wchar_t c : a) {
-        if (c == L'\\') {
-            ++slashes;
-            continue;
-        }
-        q.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-        slashes = 0;
-        q += c;
-    }
-    q.append(slashes * 2, L'\\');
-    return q + L"\"";
-}
+std::wstring quoted(const std::wstring& a) { return win::quoted(a); }
 
 namespace {
 
