@@ -6,7 +6,6 @@
 #include <chrono>
 #include <ctime>
 #include <iostream>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
