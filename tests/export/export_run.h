@@ -51,6 +51,10 @@ inline std::string joined(const std::vector<std::string>& args) {
     return s;
 }
 
+// The goal kinds of the export tests' small seasons.
+inline const std::vector<std::string> torarten = {"Schuss",   "Freistoss", "Elfmeter", "Eigentor",
+                                                  "Kopfball", "Links",     "Rechts"};
+
 // An empty lineup: no players, no goals.
 inline aufstlg_record empty_lineup() {
     aufstlg_record r{};

@@ -100,7 +100,7 @@ TEST(Export, DemoSeasonFiguresAreTheStatisticsScreens) {
 
 // ---- a small season --------------------------------------------------------------------------
 
-const std::vector<std::string> torarten = {"Schuss", "Freistoss", "Elfmeter", "Eigentor", "Kopfball", "Links", "Rechts"};
+using ktest::torarten;
 
 std::string bytes(const aufstlg_record& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
 

@@ -15,8 +15,7 @@ namespace {
 using ktest::set_text;
 using ktest::TempDir;
 
-const std::vector<std::string> torarten = {"Schuss",   "Freistoss", "Elfmeter", "Eigentor",
-                                           "Kopfball", "Links",     "Rechts"};
+using ktest::torarten;
 
 struct Tag {
     const char* heim;

@@ -17,8 +17,7 @@ namespace {
 using ktest::set_text;
 using ktest::TempDir;
 
-const std::vector<std::string> torarten = {"Schuss",   "Freistoss", "Elfmeter", "Eigentor",
-                                           "Kopfball", "Links",     "Rechts"};
+using ktest::torarten;
 
 // Texts that would break a page unescaped, in every kind of field the page shows; lineup 1 damaged.
 void boese(const TempDir& d) {
