@@ -103,12 +103,14 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
             << grafik;
 
     // The page printed by a browser, read back from the PDF with poppler's tools.
-    for (const auto& [tool, paket] : {std::pair{"chromium", "chromium"}, {"pdfinfo", "poppler-utils"}, {"pdftotext", "poppler-utils"}})
+    for (const auto& [tool, paket] :
+         {std::pair{"chromium", "chromium"}, {"pdfinfo", "poppler-utils"}, {"pdftotext", "poppler-utils"}})
         if (const std::string why = ktest::tool_missing(tool, paket); !why.empty()) GTEST_SKIP() << why;
     const std::string pdf = ktest::tool_arg(d / "eichen.pdf");
-    const auto druck = ktest::tool_run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
-                                                    "--user-data-dir=" + ktest::tool_arg(d / "chromium"),
-                                                    "--print-to-pdf=" + pdf, ktest::tool_arg(d / "eichen.html")});
+    const auto druck =
+        ktest::tool_run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+                                     "--user-data-dir=" + ktest::tool_arg(d / "chromium"), "--print-to-pdf=" + pdf,
+                                     ktest::tool_arg(d / "eichen.html")});
     ASSERT_EQ(druck.status, 0) << druck.err;
     const auto info = ktest::tool_run("pdfinfo", {"-f", "1", "-l", "99", pdf});
     ASSERT_EQ(info.status, 0) << info.err;

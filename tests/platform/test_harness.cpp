@@ -80,5 +80,6 @@ TEST(Harness, ToolsGetTheirArgumentsAndGiveBackStatusAndOutputs) {
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out, "[" + path + "][a \"b\" c\\][]Inhalt\n");
     EXPECT_EQ(r.err, "Fehler\n");
-    EXPECT_EQ(ktest::tool_missing("korvant-ohne-werkzeug", "keinem"), "korvant-ohne-werkzeug (keinem) is not installed");
+    EXPECT_EQ(ktest::tool_missing("korvant-ohne-werkzeug", "keinem"),
+              "korvant-ohne-werkzeug (keinem) is not installed");
 }

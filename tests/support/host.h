@@ -23,8 +23,8 @@ bool tool_found(const std::string& tool);
 std::string tool_arg(const std::filesystem::path& p);
 // Runs the tool argv[0] with the arguments after it, no input, standard output and error into
 // the files; returns its exit status (128 + the signal that ended it), or -1. Killed after timeout_s.
-int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out,
-             const std::filesystem::path& err, int timeout_s);
+int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out, const std::filesystem::path& err,
+             int timeout_s);
 
 // A named pipe at p (false where the host has none in its folders); hold_open opens one for a
 // while from the other end.

@@ -113,7 +113,8 @@ TEST(IconTool, RefusesABadPictureWithFileAndLine) {
         for (int y = 0; y < 32; ++y) pic += (n == 12 && y == 7 ? std::string(31, 'F') : std::string(32, 'F')) + "\n";
         ktest::write_file(dir / "icons" / name, pic);
     }
-    const auto r = ktest::tool_run(KORVANT_MKICONS_EXE, {ktest::tool_arg(dir / "icons"), ktest::tool_arg(dir / "icon1")});
+    const auto r =
+        ktest::tool_run(KORVANT_MKICONS_EXE, {ktest::tool_arg(dir / "icons"), ktest::tool_arg(dir / "icon1")});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("12.txt:8:"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "icon1"));
@@ -399,7 +400,8 @@ TEST(WindatTool, ReportsFileAndLineAndWritesNothing) {
     if (const std::string why = converter_missing(KORVANT_MKWINDAT_EXE); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     ktest::write_file(dir / "w.txt", "text 2\n\n# fine so far\nline 4 4 0 \"ok\"\nline 4 4 0 \"ok\" extra\n");
-    const auto r = ktest::tool_run(KORVANT_MKWINDAT_EXE, {ktest::tool_arg(dir / "w.txt"), ktest::tool_arg(dir / "W.WD1")});
+    const auto r =
+        ktest::tool_run(KORVANT_MKWINDAT_EXE, {ktest::tool_arg(dir / "w.txt"), ktest::tool_arg(dir / "W.WD1")});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("w.txt:5: "), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "W.WD1"));

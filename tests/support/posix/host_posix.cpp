@@ -91,8 +91,8 @@ bool tool_found(const std::string& tool) { return !tool_program(tool).empty(); }
 
 std::string tool_arg(const std::filesystem::path& p) { return p.string(); }
 
-int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out,
-             const std::filesystem::path& err, int timeout_s) {
+int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out, const std::filesystem::path& err,
+             int timeout_s) {
     std::vector<std::string> all = argv;
     if (std::string program = tool_program(all.at(0)); !program.empty()) all[0] = std::move(program);
     return run_and_wait(all, out, err, timeout_s);

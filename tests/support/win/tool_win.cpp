@@ -1,7 +1,7 @@
 // The build machine's tools on Windows. Under Wine they are the Linux programs of the machine
 // Wine runs on, started through its shell; on a real Windows they are programs on the PATH.
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +22,8 @@ namespace {
 // One of Wine's own functions (in its kernel32 only), or nullptr.
 template <class F>
 F wine_function(const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+    return reinterpret_cast<F>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
 }
 
 using UnixName = char*(__cdecl*)(const wchar_t*);
@@ -106,10 +107,12 @@ int in_linux_shell(const std::string& script, const std::vector<std::string>& ar
 // A real Windows: the tool's program, a path as it is or a name from the PATH; "" where there is none.
 std::wstring windows_program(const std::string& tool) {
     const std::wstring w = win::wide(tool);
-    if (w.find_first_of(L"\\/:") != std::wstring::npos) return ::GetFileAttributesW(w.c_str()) != INVALID_FILE_ATTRIBUTES ? w : L"";
+    if (w.find_first_of(L"\\/:") != std::wstring::npos)
+        return ::GetFileAttributesW(w.c_str()) != INVALID_FILE_ATTRIBUTES ? w : L"";
     std::wstring found(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD n = ::SearchPathW(nullptr, w.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+        const DWORD n =
+            ::SearchPathW(nullptr, w.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
         if (n == 0) return L"";
         if (n < found.size()) return found.substr(0, n);
         found.resize(n);
@@ -130,9 +133,10 @@ std::string unix_path(const std::filesystem::path& p) {
 bool tool_found(const std::string& tool) {
     if (!under_wine()) return !windows_program(tool).empty();
     // A path must be a program; a name one the shell finds.
-    return in_linux_shell("case $1 in */*) test -f \"$1\" && test -x \"$1\";; *) command -v \"$1\" >/dev/null;; esac; "
-                          "echo $?",
-                          {tool}, 60) == 0;
+    return in_linux_shell(
+               "case $1 in */*) test -f \"$1\" && test -x \"$1\";; *) command -v \"$1\" >/dev/null;; esac; "
+               "echo $?",
+               {tool}, 60) == 0;
 }
 
 std::string tool_arg(const std::filesystem::path& p) {
@@ -142,8 +146,8 @@ std::string tool_arg(const std::filesystem::path& p) {
     return unix;
 }
 
-int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out,
-             const std::filesystem::path& err, int timeout_s) {
+int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out, const std::filesystem::path& err,
+             int timeout_s) {
     if (!under_wine()) {
         std::vector<std::string> all = argv;
         if (const std::wstring program = windows_program(all.at(0)); !program.empty()) all[0] = win::utf8(program);
