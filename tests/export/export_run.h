@@ -15,24 +15,6 @@
 
 namespace ktest {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// The program with these arguments, its standard output and error caught in files of a folder
-// of their own, so that they are not among the files of the folders the test looks at.
-// (Windows may hold a file a moment after its program has ended: the folder goes when it can.)
-inline ProgramRun program_run(const std::string& exe, std::vector<std::string> args) {
-    args.insert(args.begin(), exe);
-    const TempDir io;
-    ProgramRun r;
-    r.status = run_and_wait(args, io / "out", io / "err", 120);
-    r.out = read_text(io / "out");
-    r.err = read_text(io / "err");
-    return r;
-}
-
 inline ProgramRun export_run(std::vector<std::string> args) {
     return program_run(KORVANT_EXPORT_EXE, std::move(args));
 }

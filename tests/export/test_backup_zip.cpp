@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -206,29 +207,37 @@ TEST(BackupZip, ArchiveOfStoredAndDeflatedEntries) {
 
 // Both archives as unzip and zipinfo see them: a reader the writer's authors did not write.
 TEST(BackupZip, UnzipTakesTheArchives) {
-    if (const std::string why = ktest::linux_only("unzip and zipinfo"); !why.empty()) GTEST_SKIP() << why;
+    for (const char* tool : {"unzip", "zipinfo"})
+        if (const std::string why = ktest::tool_missing(tool, "unzip"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir t;
     const fs::path d = t / "saisons";
     folder_with_two_seasons(d);
     fs::last_write_time(d / "EICHEN.STL", christmas_afternoon());
     ASSERT_EQ(ktest::export_run({"--backup", arg(t / "stick.zip"), arg(d)}).status, 0);
-    const std::string stick = "'" + (t / "stick.zip").string() + "'";
-    const std::string test_out = ktest::output_of("unzip -t " + stick);
+    const std::string stick = ktest::tool_arg(t / "stick.zip");
+    const std::string test_out = ktest::tool_run("unzip", {"-t", stick}).out;
     EXPECT_NE(test_out.find("No errors detected"), std::string::npos) << test_out;
-    EXPECT_EQ(ktest::output_of("unzip -Z1 " + stick),
+    EXPECT_EQ(ktest::tool_run("unzip", {"-Z1", stick}).out,
               "EICHEN.STL\nEICHEN.AUF\nEICHEN.ADR\nEICHEN.PSP\nKLEIN.STL\nKLEIN.AUF\nKLEIN.FSP\n");
-    EXPECT_EQ(ktest::output_of("unzip -p " + stick + " EICHEN.ADR"), ktest::read_text(d / "EICHEN.ADR"));
-    const std::string info = ktest::output_of("zipinfo -T " + stick + " EICHEN.STL EICHEN.ADR");
+    EXPECT_EQ(ktest::tool_run("unzip", {"-p", stick, "EICHEN.ADR"}).out, ktest::read_text(d / "EICHEN.ADR"));
+    const std::string info = ktest::tool_run("zipinfo", {"-T", stick, "EICHEN.STL", "EICHEN.ADR"}).out;
     EXPECT_NE(info.find("20261225.153010 EICHEN.STL"), std::string::npos) << info;  // DOS date and time
     EXPECT_NE(info.find("defN"), std::string::npos) << info;
 
     std::string zip, why;
     ASSERT_TRUE(exporter::zip_archive(small_entries, zip, why)) << why;
     ktest::write_file(t / "a.zip", zip);
-    const std::string a = "'" + (t / "a.zip").string() + "'";
-    const std::string out = ktest::output_of("unzip -t " + a);
+    const std::string a = ktest::tool_arg(t / "a.zip");
+    const std::string out = ktest::tool_run("unzip", {"-t", a}).out;
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
-    EXPECT_EQ(ktest::output_of("LC_ALL=C.UTF-8 unzip -Z1 " + a), "A.STL\nB.AUF\n\xC3\x84RGER.ADR\nLEER.AUF\n");
+    // The name flagged as UTF-8 comes back as it is where the tool writes UTF-8.
+    const char* locale = std::getenv("LC_ALL");
+    const std::string old_locale = locale ? locale : "";
+    ktest::set_env("LC_ALL", "C.UTF-8");
+    const std::string names = ktest::tool_run("unzip", {"-Z1", a}).out;
+    if (locale) ktest::set_env("LC_ALL", old_locale);
+    else ktest::unset_env("LC_ALL");
+    EXPECT_EQ(names, "A.STL\nB.AUF\n\xC3\x84RGER.ADR\nLEER.AUF\n");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_run.h"
@@ -85,18 +85,6 @@ TEST(ExportHtml, ADamagedSeasonWritesNoPage) {
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 2);  // STL, old page
 }
 
-// A path in single quotes for the shell of the Linux tools below.
-std::string shell_quoted(const fs::path& p) {
-    std::string s = "'";
-    s += p.string();
-    s += '\'';
-    return s;
-}
-
-bool da(const char* programm) {
-    return std::system((std::string("command -v ") + programm + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
     TempDir d;
     const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
@@ -115,25 +103,27 @@ TEST(ExportHtml, DemoSeasonIsSelfContainedAndPrintsOnA4) {
             << grafik;
 
     // The page printed by a browser, read back from the PDF with poppler's tools.
-    if (const std::string why = ktest::linux_only("chromium and poppler-utils"); !why.empty()) GTEST_SKIP() << why;
-    if (!da("chromium") || !da("pdfinfo") || !da("pdftotext"))
-        GTEST_SKIP() << "chromium or poppler-utils not installed (scripts/install-deps installs them)";
-    const std::string pdf = (d / "eichen.pdf").string();
-    const std::string druck = "chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer --user-data-dir=" +
-                              shell_quoted(d / "chromium") + " --print-to-pdf=" + shell_quoted(pdf) + " " +
-                              shell_quoted("file://" + (d / "eichen.html").string()) + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(druck.c_str()), 0);
-    ASSERT_EQ(std::system(("pdfinfo -f 1 -l 99 " + shell_quoted(pdf) + " > " + shell_quoted(d / "info.txt")).c_str()),
-              0);
+    for (const auto& [tool, paket] :
+         {std::pair{"chromium", "chromium"}, {"pdfinfo", "poppler-utils"}, {"pdftotext", "poppler-utils"}})
+        if (const std::string why = ktest::tool_missing(tool, paket); !why.empty()) GTEST_SKIP() << why;
+    const std::string pdf = ktest::tool_arg(d / "eichen.pdf");
+    const auto druck =
+        ktest::tool_run("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+                                     "--user-data-dir=" + ktest::tool_arg(d / "chromium"), "--print-to-pdf=" + pdf,
+                                     ktest::tool_arg(d / "eichen.html")});
+    ASSERT_EQ(druck.status, 0) << druck.err;
+    const auto info = ktest::tool_run("pdfinfo", {"-f", "1", "-l", "99", pdf});
+    ASSERT_EQ(info.status, 0) << info.err;
     int seiten = 0;
-    for (const std::string& l : ktest::read_lines(d / "info.txt"))
+    for (const std::string& l : ktest::lines_of(info.out))
         if (l.rfind("Page ", 0) == 0 && l.find(" size:") != std::string::npos) {
             ++seiten;
             EXPECT_NE(l.find("(A4)"), std::string::npos) << l;
         }
     EXPECT_GE(seiten, 2);
-    ASSERT_EQ(std::system(("pdftotext " + shell_quoted(pdf) + " " + shell_quoted(d / "text.txt")).c_str()), 0);
-    const std::string text = ktest::read_text(d / "text.txt");
+    const auto text_run = ktest::tool_run("pdftotext", {pdf, "-"});
+    ASSERT_EQ(text_run.status, 0) << text_run.err;
+    const std::string& text = text_run.out;
     for (const char* t : {"SV Eichenhain 2026/27", "Spieltage", "Torschützen", "Patrick Öztürk", "16.08.2026",
                           "Tore je Spieltag", "Tore nach Torart", "Einsatzminuten je Spieler", "Elfmeter"})
         EXPECT_NE(text.find(t), std::string::npos) << t;

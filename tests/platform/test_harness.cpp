@@ -1,7 +1,9 @@
-// korvant-headless refuses malformed scripts and bad options before the program starts.
+// korvant-headless refuses malformed scripts and bad options before the program starts; the
+// build machine's tools run from the tests as they would from a shell.
 #include <gtest/gtest.h>
 
 #include "support/harness.h"
+#include "support/host.h"
 
 TEST(Harness, MalformedScriptIsRefusedWithItsPosition) {
     ktest::TempDir dir;
@@ -63,4 +65,21 @@ TEST(Harness, TheTitleRowReadsAsText) {
     ASSERT_EQ(r.screen.size(), 30u);
     EXPECT_EQ(r.screen[0].rfind(" KORVANT (Version 2.1)", 0), 0u) << r.screen[0];
     EXPECT_TRUE(r.screen[0].ends_with(" Hilfe")) << r.screen[0];  // after the F1 button, a drawing
+}
+
+// A tool of the build machine gets its arguments as they are, a file's path as it reads it, and
+// gives back its exit status, standard output and standard error; a tool that is not there is named.
+TEST(Harness, ToolsGetTheirArgumentsAndGiveBackStatusAndOutputs) {
+    if (const std::string why = ktest::tool_missing("sh", "dash"); !why.empty()) GTEST_SKIP() << why;
+    ktest::TempDir dir;
+    const auto file = dir / "Äpfel und Birnen.txt";
+    ktest::write_file(file, "Inhalt\n");
+    const std::string path = ktest::tool_arg(file);
+    const auto r = ktest::tool_run(
+        "sh", {"-c", "printf '[%s]' \"$@\"; cat \"$1\"; echo Fehler >&2; exit 3", "sh", path, "a \"b\" c\\", ""});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "[" + path + "][a \"b\" c\\][]Inhalt\n");
+    EXPECT_EQ(r.err, "Fehler\n");
+    EXPECT_EQ(ktest::tool_missing("korvant-ohne-werkzeug", "keinem"),
+              "korvant-ohne-werkzeug (keinem) is not installed");
 }

@@ -296,7 +296,7 @@ TEST_F(PrinterTest, FileAndPdfTargetsTakeNamesWithUmlauts) {
 // A printout of the continuous form's 72 lines (as the lineup form sends for continuous paper)
 // comes out on the sheet of the paper setting: A4 unless it is changed.
 TEST_F(PrinterTest, PdfTargetPrintsOnTheChosenPaper) {
-    if (std::system("pdfinfo -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: pdfinfo (poppler-utils) is not installed";
+    if (const std::string why = ktest::tool_missing("pdfinfo", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* paper;  // nullptr: as at the start
         const char* size;   // pdfinfo's page size
@@ -316,10 +316,10 @@ TEST_F(PrinterTest, PdfTargetPrintsOnTheChosenPaper) {
         send("\x1B@\x1B" "C\x48Mannschaftsaufstellung\r\n\f");
         printer::end_job();
         ASSERT_TRUE(printer::last_job().ok) << c.size;
-        const auto info = dir / "info.txt";
-        ASSERT_EQ(std::system(("pdfinfo '" + printer::last_job().where + "' > '" + info.string() + "'").c_str()), 0);
+        const auto info = ktest::tool_run("pdfinfo", {ktest::tool_arg(host::fs_path(printer::last_job().where))});
+        ASSERT_EQ(info.status, 0) << info.err;
         std::string size;
-        for (const auto& line : ktest::read_lines(info))
+        for (const auto& line : ktest::lines_of(info.out))
             if (line.rfind("Page size:", 0) == 0) size = line.substr(line.find_first_not_of(' ', 10));
         EXPECT_EQ(size, c.size);
     }

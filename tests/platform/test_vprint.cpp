@@ -5,13 +5,13 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/vprint/vprint.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace {
 
@@ -305,7 +305,7 @@ using ktest::ink;
 // Pages that Ghostscript's printer devices turn into ESC/P and PCL render to the picture that
 // Ghostscript draws of the same page at the printer's resolution.
 TEST(VPrint, GhostscriptPrinterDevicesRenderToTheSamePicture) {
-    if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: Ghostscript (gs) is not installed";
+    if (const std::string why = ktest::tool_missing("gs", "ghostscript"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     ktest::write_file(dir / "page.ps",
                       "%!PS\n<< /PageSize [612 792] >> setpagedevice\n"
@@ -332,9 +332,17 @@ TEST(VPrint, GhostscriptPrinterDevicesRenderToTheSamePicture) {
         const std::string dev = c.device;
         const auto prn = dir / (dev + ".prn");
         const auto ref = dir / (dev + ".png");
-        const std::string gs = "gs -q -dNOPAUSE -dBATCH -dSAFER ";
-        ASSERT_EQ(std::system((gs + "-sDEVICE=" + dev + " -sOutputFile='" + prn.string() + "' '" + (dir / "page.ps").string() + "'").c_str()), 0) << dev;
-        ASSERT_EQ(std::system((gs + "-sDEVICE=pnggray -r" + std::to_string(c.dpi) + " -sOutputFile='" + ref.string() + "' '" + (dir / "page.ps").string() + "'").c_str()), 0) << dev;
+        auto gs = [&](const std::vector<std::string>& device, const std::filesystem::path& out) {
+            std::vector<std::string> args{"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER"};
+            args.insert(args.end(), device.begin(), device.end());
+            args.push_back("-sOutputFile=" + ktest::tool_arg(out));
+            args.push_back(ktest::tool_arg(dir / "page.ps"));
+            return ktest::tool_run("gs", args);
+        };
+        const auto printed = gs({"-sDEVICE=" + dev}, prn);
+        ASSERT_EQ(printed.status, 0) << dev << ": " << printed.err;
+        const auto drawn = gs({"-sDEVICE=pnggray", "-r" + std::to_string(c.dpi)}, ref);
+        ASSERT_EQ(drawn.status, 0) << dev << ": " << drawn.err;
         const auto bytes = ktest::read_bytes(prn);
         const auto doc = vprint::interpret(bytes, vprint::detect(bytes));
         EXPECT_EQ(doc.lang, dev.find("jet") != std::string::npos ? Lang::pcl : Lang::escp) << dev;

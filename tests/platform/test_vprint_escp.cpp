@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/printer.h"
 #include "platform/vprint/vprint.h"
 #include "support/harness.h"
+#include "support/host.h"
 
 namespace {
 
@@ -79,16 +79,6 @@ TEST(VPrintEscp, PinsAreToldInTheOrderOfTheCodes) {
     EXPECT_NEAR(doc.pages[0].images[1].dot_h, 72.0 / 180, 1e-9);
 }
 
-// What a command writes on its standard output.
-std::string output_of(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
-    return out;
-}
-
 // The bottom of a word in a PDF, in points, as pdftotext finds it; -1 when it is not there.
 double word_bottom(const std::string& bbox_html, const std::string& word) {
     const size_t at = bbox_html.find(">" + word + "</word>");
@@ -100,7 +90,7 @@ double word_bottom(const std::string& bbox_html, const std::string& word) {
 // A printout of the program is read with the pins of its driver's printer: the hardcopy of a
 // 24-pin driver sets its band spacing with ESC 3 before its first 24-dot column.
 TEST(VPrintEscp, ThePrinterReadsAPrintoutWithTheDriversPins) {
-    if (std::system("pdftotext -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: pdftotext (poppler-utils) is not installed";
+    if (const std::string why = ktest::tool_missing("pdftotext", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     std::string why;
     ASSERT_TRUE(printer::set_target("pdf:" + dir.str(), why)) << why;
@@ -109,7 +99,9 @@ TEST(VPrintEscp, ThePrinterReadsAPrintoutWithTheDriversPins) {
         for (const char ch : "A\x1B\x33\x24\nB\x1B+\x48\nC\r\n"s) printer::print_char(static_cast<uint8_t>(ch));
         const printer::JobResult r = printer::end_job(pins);
         ASSERT_TRUE(r.ok) << r.where;
-        const std::string words = output_of("pdftotext -bbox '" + r.where + "' -");
+        const auto read = ktest::tool_run("pdftotext", {"-bbox", ktest::tool_arg(host::fs_path(r.where)), "-"});
+        ASSERT_EQ(read.status, 0) << read.err;
+        const std::string& words = read.out;
         const double a = word_bottom(words, "A"), b = word_bottom(words, "B"), c = word_bottom(words, "C");
         ASSERT_TRUE(a >= 0 && b > a && c > b) << words;
         EXPECT_NEAR((b - a) / (c - b), ratio, 0.01) << pins;

@@ -38,7 +38,7 @@ vprint::Document interpret_file(const fs::path& p) {
 // The lineup form of a fixture lineup as PDF: its text, extracted by a reader we did not
 // write, holds the form's lines in order with box lines and umlauts.
 TEST(Pdf, LineupFormAsText) {
-    if (std::system("pdftotext -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: pdftotext (poppler-utils) is not installed";
+    if (const std::string why = ktest::tool_missing("pdftotext", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
     TempDir d;
     make_season(d);
     auto r = run_headless(d.path(),
@@ -51,7 +51,9 @@ TEST(Pdf, LineupFormAsText) {
     ASSERT_EQ(doc.pages.size(), 1u);
     std::string why;
     ASSERT_TRUE(vprint::render_pdf(doc, (d / "form.pdf").string(), why)) << why;
-    const std::string text = ktest::output_of("pdftotext -layout '" + (d / "form.pdf").string() + "' -");
+    const auto read = ktest::tool_run("pdftotext", {"-layout", ktest::tool_arg(d / "form.pdf"), "-"});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const std::string& text = read.out;
     const char* in_order[] = {"╔══════", "MANNSCHAFTSAUFSTELLUNG", "SPIELBEZ.: 1. Spieltag", "GASTGEBER: FC Heim",
                               "WOCHENTAG: Sonntag", "GAST:       SV Gast", "DATUM:     12.04.2026",
                               "░░   1   Anna Alt", "ERSATZ:", "░░   2   Bert Berg", "FÜR:", "░░   11",

@@ -97,9 +97,10 @@ std::string read_text(const fs::path& p) {
     return {b.begin(), b.end()};
 }
 
-std::vector<std::string> read_lines(const fs::path& p) {
+std::vector<std::string> read_lines(const fs::path& p) { return lines_of(read_text(p)); }
+
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
-    std::string text = read_text(p);
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
@@ -137,6 +138,35 @@ RunResult run_headless_raw(const std::vector<std::string>& args, int timeout_s) 
     r.out = read_text(io / "stdout");
     r.err = read_text(io / "stderr");
     return r;
+}
+
+namespace {
+
+// A run of argv with its standard output and error caught in files of a folder of their own.
+ProgramRun caught(int (*run)(const std::vector<std::string>&, const fs::path&, const fs::path&, int),
+                  const std::vector<std::string>& argv, int timeout_s) {
+    const TempDir io;
+    ProgramRun r;
+    r.status = run(argv, io / "out", io / "err", timeout_s);
+    r.out = read_text(io / "out");
+    r.err = read_text(io / "err");
+    return r;
+}
+
+}  // namespace
+
+ProgramRun program_run(const std::string& exe, std::vector<std::string> args) {
+    args.insert(args.begin(), exe);
+    return caught(run_and_wait, args, 120);
+}
+
+ProgramRun tool_run(const std::string& tool, std::vector<std::string> args, int timeout_s) {
+    args.insert(args.begin(), tool);
+    return caught(run_tool, args, timeout_s);
+}
+
+std::string tool_missing(const std::string& tool, const std::string& package) {
+    return tool_found(tool) ? "" : tool + " (" + package + ") is not installed";
 }
 
 RunResult run_headless(const fs::path& dir, std::string_view script, const RunOptions& opt) {

@@ -31,6 +31,7 @@ std::vector<uint8_t> read_bytes(const std::filesystem::path& p);  // empty when 
 std::string read_text(const std::filesystem::path& p);
 // Lines without their line feeds.
 std::vector<std::string> read_lines(const std::filesystem::path& p);
+std::vector<std::string> lines_of(const std::string& text);
 void write_file(const std::filesystem::path& p, std::string_view bytes);
 // A PNG file as 8-bit grey pixels, row by row; empty when it cannot be read.
 std::vector<uint8_t> read_png(const std::string& path, int& w, int& h);
@@ -87,5 +88,20 @@ RunResult run_headless(const std::filesystem::path& dir, std::string_view script
 
 // Runs korvant-headless with exactly these arguments (no --dir, no outputs added).
 RunResult run_headless_raw(const std::vector<std::string>& args, int timeout_s = 120);
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// The program with these arguments, its standard output and error caught in files of a folder
+// of their own, so that they are not among the files of the folders the test looks at.
+// (Windows may hold a file a moment after its program has ended: the folder goes when it can.)
+ProgramRun program_run(const std::string& exe, std::vector<std::string> args);
+
+// One of the build machine's tools (support/host.h) with these arguments, caught the same way;
+// tool_missing says why the tool cannot run here ("" where it can), with the package that brings it.
+ProgramRun tool_run(const std::string& tool, std::vector<std::string> args, int timeout_s = 120);
+std::string tool_missing(const std::string& tool, const std::string& package);
 
 }  // namespace ktest

@@ -15,8 +15,16 @@ int process_id();
 int run_and_wait(const std::vector<std::string>& argv, const std::filesystem::path& out,
                  const std::filesystem::path& err, int timeout_s);
 
-// The standard output of a command of the host's shell.
-std::string output_of(const std::string& command);
+// The build machine's tools the tests read the program's files with (pdftotext, gs, unzip,
+// chromium, the converters of tools/): a name looked up on the PATH, or a path of the build
+// machine. Under Wine they are the Linux programs of the machine Wine runs on.
+bool tool_found(const std::string& tool);
+// A file's path as the tools read it in their arguments.
+std::string tool_arg(const std::filesystem::path& p);
+// Runs the tool argv[0] with the arguments after it, no input, standard output and error into
+// the files; returns its exit status (128 + the signal that ended it), or -1. Killed after timeout_s.
+int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out, const std::filesystem::path& err,
+             int timeout_s);
 
 // A named pipe at p (false where the host has none in its folders); hold_open opens one for a
 // while from the other end.

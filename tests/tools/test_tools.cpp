@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,17 +25,8 @@ int u16(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<int16_t>(b.at(at) | (b.at(at + 1) << 8));
 }
 
-// Runs a converter with its standard error captured; returns the exit status.
-int run_tool(const std::string& exe, const std::vector<std::string>& args, std::string& err,
-             const ktest::TempDir& dir) {
-    std::string cmd = "'" + exe + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    const auto err_file = dir / "stderr.txt";
-    cmd += " 2>'" + err_file.string() + "'";
-    const int rc = std::system(cmd.c_str());
-    err = ktest::read_text(err_file);
-    return rc;
-}
+// Why a converter, a program of the build machine, cannot run here ("" where it can).
+std::string converter_missing(const std::string& exe) { return ktest::tool_missing(exe, "a converter of the build"); }
 
 // ---- icons --------------------------------------------------------------------------------
 
@@ -112,7 +103,7 @@ TEST(IconPicture, RefusesPicturesThatAreNot32By32HexDigits) {
 }
 
 TEST(IconTool, RefusesABadPictureWithFileAndLine) {
-    if (const std::string why = ktest::linux_only("the converters, which run on the build machine"); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = converter_missing(KORVANT_MKICONS_EXE); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     fs::create_directory(dir / "icons");
     for (int n = 0; n < 17; ++n) {
@@ -122,9 +113,10 @@ TEST(IconTool, RefusesABadPictureWithFileAndLine) {
         for (int y = 0; y < 32; ++y) pic += (n == 12 && y == 7 ? std::string(31, 'F') : std::string(32, 'F')) + "\n";
         ktest::write_file(dir / "icons" / name, pic);
     }
-    std::string err;
-    EXPECT_NE(run_tool(KORVANT_MKICONS_EXE, {(dir / "icons").string(), (dir / "icon1").string()}, err, dir), 0);
-    EXPECT_NE(err.find("12.txt:8:"), std::string::npos) << err;
+    const auto r =
+        ktest::tool_run(KORVANT_MKICONS_EXE, {ktest::tool_arg(dir / "icons"), ktest::tool_arg(dir / "icon1")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("12.txt:8:"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "icon1"));
 }
 
@@ -405,12 +397,13 @@ TEST(WindatCompiler, RefusesBadSourcesWithTheirLineNumber) {
 }
 
 TEST(WindatTool, ReportsFileAndLineAndWritesNothing) {
-    if (const std::string why = ktest::linux_only("the converters, which run on the build machine"); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = converter_missing(KORVANT_MKWINDAT_EXE); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
     ktest::write_file(dir / "w.txt", "text 2\n\n# fine so far\nline 4 4 0 \"ok\"\nline 4 4 0 \"ok\" extra\n");
-    std::string err;
-    EXPECT_NE(run_tool(KORVANT_MKWINDAT_EXE, {(dir / "w.txt").string(), (dir / "W.WD1").string()}, err, dir), 0);
-    EXPECT_NE(err.find("w.txt:5: "), std::string::npos) << err;
+    const auto r =
+        ktest::tool_run(KORVANT_MKWINDAT_EXE, {ktest::tool_arg(dir / "w.txt"), ktest::tool_arg(dir / "W.WD1")});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("w.txt:5: "), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "W.WD1"));
 }
 

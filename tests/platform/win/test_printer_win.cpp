@@ -7,13 +7,15 @@
 
 #include <winspool.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/win/wide.h"
+#include "support/win/wine.h"
 
 namespace {
 
@@ -221,10 +223,8 @@ protected:
     const std::wstring wname_ = std::wstring(name_.begin(), name_.end());
     const std::wstring port_ = L"KORVANT" + std::to_wstring(GetCurrentProcessId()) + L":";
 
-    static bool under_wine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
     void SetUp() override {
-        if (!under_wine()) GTEST_SKIP() << "a printer of the test's own is set up only under Wine";
+        if (!ktest::under_wine()) GTEST_SKIP() << "a printer of the test's own is set up only under Wine";
         // Wine's spooler mixes up the jobs of two such printers set up at the same time (a job
         // reaches the other's port, or StartDocPrinter meets a sharing violation): one at a time.
         one_at_a_time_ = CreateMutexW(nullptr, FALSE, L"KORVANT-Testdrucker");
@@ -233,14 +233,9 @@ protected:
         wchar_t tmp[MAX_PATH];
         ASSERT_TRUE(GetTempPathW(MAX_PATH, tmp));
         ASSERT_TRUE(GetTempFileNameW(tmp, L"kvt", 0, out_));
-        using UnixName = char* (*)(const wchar_t*);
-        const auto unix_name = reinterpret_cast<UnixName>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-        ASSERT_NE(unix_name, nullptr);
-        char* unix_out = unix_name(out_);
-        ASSERT_NE(unix_out, nullptr);
-        const std::wstring command = L"|cat > '" + std::wstring(unix_out, unix_out + std::strlen(unix_out)) + L"'";
-        HeapFree(GetProcessHeap(), 0, unix_out);
+        const std::string unix_out = ktest::unix_path(out_);
+        ASSERT_FALSE(unix_out.empty());
+        const std::wstring command = L"|cat > '" + win::wide(unix_out) + L"'";
         HKEY key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Printing\\Spooler", 0, nullptr, 0, KEY_SET_VALUE,
                                   nullptr, &key, nullptr),

@@ -1,4 +1,5 @@
-// Running programs from the tests on POSIX: posix_spawn with the output in files, waitpid with a deadline.
+// Running programs from the tests on POSIX: posix_spawn with the output in files, waitpid with a
+// deadline; the build machine's tools are this machine's, from the PATH.
 #include "support/host.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -63,14 +65,37 @@ void hold_open(const std::filesystem::path& p, int ms) {
     if (fd >= 0) ::close(fd);
 }
 
-std::string output_of(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::pclose(p);
-    return out;
+namespace {
+
+// The tool's program: a path as it is, a name from the PATH; "" where there is none.
+std::string tool_program(const std::string& tool) {
+    auto runnable = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+    };
+    if (tool.find('/') != std::string::npos) return runnable(tool) ? tool : "";
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t from = 0;;) {
+        const size_t colon = dirs.find(':', from);
+        const std::string dir = dirs.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+        if (const std::string p = (dir.empty() ? "." : dir) + "/" + tool; runnable(p)) return p;
+        if (colon == std::string::npos) return "";
+        from = colon + 1;
+    }
+}
+
+}  // namespace
+
+bool tool_found(const std::string& tool) { return !tool_program(tool).empty(); }
+
+std::string tool_arg(const std::filesystem::path& p) { return p.string(); }
+
+int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& out, const std::filesystem::path& err,
+             int timeout_s) {
+    std::vector<std::string> all = argv;
+    if (std::string program = tool_program(all.at(0)); !program.empty()) all[0] = std::move(program);
+    return run_and_wait(all, out, err, timeout_s);
 }
 
 const char* state_variable() { return "XDG_STATE_HOME"; }

@@ -67,16 +67,6 @@ bool make_fifo(const std::filesystem::path&) { return false; }
 
 void hold_open(const std::filesystem::path&, int) {}
 
-std::string output_of(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::_wpopen(win::wide(cmd).c_str(), L"rb");
-    if (!p) return out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ::_pclose(p);
-    return out;
-}
-
 const char* state_variable() { return "APPDATA"; }
 const char* state_subfolder() { return "KORVANT"; }
 
