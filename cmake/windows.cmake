@@ -6,7 +6,7 @@ if(NOT KORVANT_WIN_DEPS)
 endif()
 
 pkg_check_modules(WIN_SDL2 REQUIRED sdl2)
-pkg_check_modules(WIN_CAIRO REQUIRED cairo cairo-win32)
+pkg_check_modules(WIN_CAIRO REQUIRED cairo cairo-win32 cairo-ft)
 pkg_check_modules(WIN_PNG REQUIRED libpng16)
 
 # An imported target of the static flags of a pkg-config module. SDL's own main (SDL2main,

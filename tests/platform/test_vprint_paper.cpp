@@ -2,8 +2,8 @@
 // one by one, korvant-druck's paper and picture folder, and glyphs measured as drawn.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,19 +52,9 @@ Sheet render(const vprint::Page& page, Paper paper, const ktest::TempDir& dir) {
     return s;
 }
 
-// Why the glyphs' ink cannot be measured here ("" where it can): on Windows the printer draws in
-// Courier New, which Wine does not bring along; the font it draws in its place is wider.
-std::string printer_font_missing() {
-    if (ktest::linux_only("Courier New").empty()) return "";
-    const char* windir = std::getenv("WINDIR");
-    if (windir && fs::exists(fs::path(windir) / "Fonts" / "cour.ttf")) return "";
-    return ktest::linux_only("the ink of Courier New, which this Windows has not installed");
-}
-
 // Each capture's print on A4 and Letter against the printer's own form: kept at its true size
 // and moved inside the sheet's margins of 5 mm where it fits, scaled uniformly where it does not.
 TEST(VPrintPaper, PrintIsPlacedInThePrintableAreaOfTheSheet) {
-    if (const std::string why = printer_font_missing(); !why.empty()) GTEST_SKIP() << why;
     // The print starts on the second line: the first line's glyphs reach above the form's top
     // edge, where the form would cut them.
     const std::string letter = ESC + "@\r\n" + BLOCKS10 + "\r\n\r\n" + BLOCKS10 + "\r\n";
@@ -239,7 +229,6 @@ TEST(VPrintPaper, DruckPaperAndPictureFolder) {
 // Full blocks in each print mode, drawn: their ink spans exactly the cells the mode gives them
 // (so that box lines join), and is as high as the mode makes the characters.
 TEST(VPrintPaper, GlyphsFillTheirCellsAsDrawn) {
-    if (const std::string why = printer_font_missing(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         Lang lang;
         std::string on;
@@ -291,6 +280,29 @@ TEST(VPrintPaper, GlyphsFillTheirCellsAsDrawn) {
         if (c.on.empty()) plain = k.h;
         EXPECT_NEAR(k.h, plain * c.height, 2) << c.on;
     }
+}
+
+// The text of a page is drawn in DejaVu Sans Mono's own four faces on every host, none of them
+// put in place of another nor made up from one: a font in place of the printer's would change the
+// widths and heights the tests above measure.
+TEST(VPrintPaper, TextIsDrawnInTheFourFacesOfDejaVuSansMono) {
+    const std::string capture = ESC + "@Normal " + ESC + "EFett " + ESC + "4Fett kursiv " + ESC + "FKursiv\r\n";
+    const auto doc = vprint::interpret(as_bytes(capture), Lang::escp);
+    ktest::TempDir dir;
+    const fs::path pdf = dir / "x.pdf";
+    std::string why;
+    ASSERT_TRUE(vprint::render_pdf(doc, pdf.string(), why)) << why;
+    // cairo names each embedded font in the clear, "/BaseFont /TAG+Name", TAG the subset's.
+    const std::string bytes = ktest::read_text(pdf);
+    std::set<std::string> fonts;
+    const std::string key = "/BaseFont /";
+    for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        const size_t from = at + key.size();
+        const std::string name = bytes.substr(from, bytes.find_first_of(" /\r\n>", from) - from);
+        fonts.insert(name.substr(name.find('+') + 1));  // npos + 1: a name without a tag, whole
+    }
+    EXPECT_EQ(fonts, (std::set<std::string>{"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-Oblique",
+                                            "DejaVuSansMono-BoldOblique"}));
 }
 
 }  // namespace

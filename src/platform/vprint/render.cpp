@@ -1,29 +1,20 @@
-// Drawing the virtual printer's pages with cairo: text as real text in a monospace font,
+// Drawing the virtual printer's pages with cairo: text as real text in the printer's font (font.h),
 // dots as images at their own resolution.
 #include "platform/vprint/vprint.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#ifndef _WIN32
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+
+#include "platform/vprint/font.h"
 
 namespace vprint {
 namespace {
-
-// A monospace font every installation of the host has.
-#ifdef _WIN32
-constexpr const char* kFont = "Courier New";
-#else
-constexpr const char* kFont = "DejaVu Sans Mono";
-#endif
 
 struct CairoFree {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
@@ -32,23 +23,8 @@ struct CairoFree {
 using Ctx = std::unique_ptr<cairo_t, CairoFree>;
 using Surface = std::unique_ptr<cairo_surface_t, CairoFree>;
 
-// The font caches of cairo and fontconfig are given back at the end, so that a leak check of
-// the program sees only its own memory.
-void release_fonts() {
-    cairo_debug_reset_static_data();
-#ifndef _WIN32
-    FcFini();
-#endif
-}
-
-void fonts_in_use() {
-    [[maybe_unused]] static const bool once = (std::atexit(release_fonts), true);
-}
-
 void draw_text(cairo_t* cr, const TextRun& t) {
-    fonts_in_use();
-    cairo_select_font_face(cr, kFont, t.italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                           t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    select_font(cr, t.bold, t.italic);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, t.size * t.xscale, t.size);
     cairo_set_font_matrix(cr, &m);

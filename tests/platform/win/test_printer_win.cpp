@@ -7,6 +7,8 @@
 
 #include <winspool.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -78,6 +80,19 @@ std::map<WORD, wchar_t> characters_of(const LOGFONTW& lf) {
     DeleteObject(font);
     DeleteDC(dc);
     return by_glyph;
+}
+
+// The name of the font Windows draws with for lf.
+std::wstring face_found(const LOGFONTW& lf) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    std::array<wchar_t, LF_FACESIZE> name{};
+    GetTextFaceW(dc, static_cast<int>(name.size()), name.data());
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return name.data();
 }
 
 int CALLBACK read_record(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
@@ -152,6 +167,10 @@ TEST(PrinterWin, PagesAreDrawnAsTextAndPictures) {
     EXPECT_EQ(one.pictures, 0);
     EXPECT_NE(two.text.find(L"Seite 2"), std::wstring::npos);
     EXPECT_GE(two.pictures, 1);
+    // In DejaVu Sans Mono, which the program brings along: Windows finds a font of that name
+    // instead of putting another one in its place.
+    EXPECT_EQ(std::wstring(one.current.lfFaceName), L"DejaVu Sans Mono");
+    EXPECT_EQ(face_found(one.current), L"DejaVu Sans Mono");
 
     // The points of the page in the device's pixels: the drawing ends just below the last
     // line's baseline.
