@@ -57,13 +57,6 @@ if [ ! -e "$WINEPREFIX/.korvant-temp" ]; then
     "@KORVANT_WINE@" reg add 'HKCU\Environment' /v TMP /d 'C:\T' /f >/dev/null 2>&1 &&
     mkdir -p "$WINEPREFIX/drive_c/T" && touch "$WINEPREFIX/.korvant-temp"
 fi
-# Courier New, the font the printer draws in on Windows, is not among Wine's: Liberation Mono
-# (fonts-liberation), made to Courier New's measure, stands in for it instead of a
-# proportional font.
-if [ ! -e "$WINEPREFIX/.korvant-fonts" ]; then
-  "@KORVANT_WINE@" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
-    >/dev/null 2>&1 && touch "$WINEPREFIX/.korvant-fonts"
-fi
 exec "@KORVANT_WINE@" "$@"
 ]=] @ONLY)
 file(CHMOD ${CMAKE_BINARY_DIR}/wine-run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
