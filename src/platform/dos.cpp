@@ -45,6 +45,8 @@ struct State {
     long long clock_offset_ms = 0;
     int pending_key = -1;
     int lock_fd = -1;  // the host descriptor whose open file description holds the file lock
+    std::string lock_path;   // the host file it was taken on
+    std::string lock_aside;  // the host file of a lock set aside (set_lock_aside), else empty
     // Injected faults: the points passed, the one that fails (0: none) and how.
     int fault_seen = 0, fault_nth = 0;
     unsigned fault_ops = 0;
@@ -313,6 +315,14 @@ void drop_lock() {
     auto& s = st();
     if (s.lock_fd >= 0) hostfs::close(s.lock_fd);
     s.lock_fd = -1;
+    s.lock_path.clear();
+}
+
+// The lock held from now on: on fd, taken on the host file (no lock held before).
+void hold_lock(int fd, const std::string& host) {
+    auto& s = st();
+    s.lock_fd = fd;
+    s.lock_path = host;
 }
 
 // Writes n bytes to the host file, within the simulated free space of its drive.
@@ -724,7 +734,7 @@ bool lock_host(const std::string& host) {
             return true;  // no locks on this file system
         }
         if (hostfs::info(host, named) && hostfs::same_file(named, held)) {
-            st().lock_fd = fd;
+            hold_lock(fd, host);
             return true;
         }
         hostfs::close(fd);
@@ -822,7 +832,7 @@ bool SafeWrite::finish(bool lock) {
     if (relock && err) lock_host(target_);
     if (lock && !err) {
         drop_lock();
-        st().lock_fd = new_lock;
+        if (new_lock >= 0) hold_lock(new_lock, target_);
     } else if (new_lock >= 0) {
         hostfs::close(new_lock);
     }
@@ -903,6 +913,20 @@ bool lock_file(const char* dos_path) {
 }
 
 void unlock_file() { drop_lock(); }
+
+void set_lock_aside() {
+    std::string held = st().lock_fd >= 0 ? st().lock_path : std::string();
+    drop_lock();
+    st().lock_aside = std::move(held);
+}
+
+bool take_lock_back() {
+    std::string host = std::move(st().lock_aside);
+    st().lock_aside.clear();
+    if (host.empty()) return true;
+    drop_lock();
+    return lock_host(host);
+}
 
 
 // ---- data files ---------------------------------------------------------------------------

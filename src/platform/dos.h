@@ -140,6 +140,13 @@ int chsize(int h, long size);
 // process. A file system that keeps no locks gives none, and no failure. One file at a time.
 bool lock_file(const char* dos_path);   // false with last_error() set; no lock is then held
 void unlock_file();
+// Tests: where a test runs on in a copy of this process started anew rather than forked (which
+// would share the lock), the lock is set aside while the copy runs, so that the copy can take
+// it, and taken back afterwards on the file its name then leads to (a save of the copy may
+// have replaced the file). take_lock_back is true when none was set aside or it is held again,
+// else false with last_error() set and no lock held.
+void set_lock_aside();
+bool take_lock_back();
 
 // Read-only data files of the program: the working directory first, then the data folder
 // beside the executable.

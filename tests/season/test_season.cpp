@@ -350,6 +350,33 @@ TEST_F(SeasonTest, TheLoadedSeasonStaysLockedUntilAnotherIsLoaded) {
     EXPECT_FALSE(held_elsewhere(tmp / "ANDERE.STL"));
 }
 
+// Set aside for a copy of the program started anew, the lock is let go; taken back, it is on
+// the file the name leads to then, a new one where the copy's save replaced the file.
+TEST_F(SeasonTest, ALockSetAsideIsTakenBackOnTheFileTheNameNowLeadsTo) {
+    load_sample();
+    anzsplr = 2;
+    ASSERT_EQ(s_dat_stfl(), 1);  // the lock now on the file the rewrite made
+    dos::set_lock_aside();
+    EXPECT_FALSE(held_elsewhere(tmp / "SAISON.STL"));
+    write("NEU.STL", read("SAISON.STL"));
+    ASSERT_TRUE(hostfs::move(host("NEU.STL"), host("SAISON.STL")));
+    EXPECT_TRUE(dos::take_lock_back());
+    EXPECT_TRUE(held_elsewhere(tmp / "SAISON.STL"));
+
+    // Gone meanwhile: nothing is held, and the failure says why.
+    dos::set_lock_aside();
+    std::filesystem::remove(tmp / "SAISON.STL");
+    EXPECT_FALSE(dos::take_lock_back());
+    EXPECT_EQ(dos::last_error(), dos::e_nofile);
+    write("SAISON.STL", "");
+    EXPECT_FALSE(held_elsewhere(tmp / "SAISON.STL"));
+
+    // Nothing held, nothing set aside: nothing is taken.
+    dos::set_lock_aside();
+    EXPECT_TRUE(dos::take_lock_back());
+    EXPECT_FALSE(held_elsewhere(tmp / "SAISON.STL"));
+}
+
 TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
     load_sample();
     const std::string old = read("SAISON.STL");

@@ -41,16 +41,22 @@ void set_env(const std::string& name, const std::string& value);
 void unset_env(const std::string& name);
 
 // Why a test of this facility cannot run here ("" on Linux, where every one can): the tests of
-// the printing service, of a killed copy sharing this process's locks (fork) and of other
-// users' rights skip on Windows with it.
+// the printing service and of other users' rights skip on Windows with it.
 std::string linux_only(const std::string& what);
 
 // Runs body in a copy of this process and returns the copy's exit status, 128 + the signal that
 // ended it, or -1. The copy is a fork; on Windows it is the test program started again on the
 // same test, which runs up to this call (its earlier calls answering what they answered here,
 // its temporary folders taking this run's names) and then body; it shares none of this
-// process's open files and locks.
+// process's open files, and this process sets its file lock aside while the copy runs (see
+// dos::set_lock_aside), so that the copy holds the lock as a fork would share it.
 int run_in_child(const std::function<void()>& body);
+
+// In a copy re-running this test for a later run_in_child call, true for a step of the test
+// that ends in one run_in_child call and leaves nothing the later steps need: the copy skips
+// it, its call counted as made. False elsewhere. (A walk over many calls thus costs each copy
+// one step, not all the steps before its own.)
+bool copy_skips_step();
 
 // For each temporary folder a test makes: where this process re-runs a test for run_in_child,
 // the folder the first run made at the same turn (to be emptied and used again), else an empty

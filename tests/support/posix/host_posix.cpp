@@ -122,6 +122,8 @@ int run_in_child(const std::function<void()>& body) {
     return -1;
 }
 
+bool copy_skips_step() { return false; }
+
 std::filesystem::path rerun_folder() { return {}; }
 void note_folder(const std::filesystem::path&) {}
 

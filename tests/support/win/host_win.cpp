@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos.h"
 #include "platform/win/command_line.h"
 #include "platform/win/wide.h"
 #include "support/win/command_line.h"
@@ -185,7 +186,24 @@ int start_copy(const TestLog& log) {
     return ok ? static_cast<int>(status) : -1;
 }
 
+// In a re-run copy, a call before the one to run: it answers what it answered in the first run.
+int replayed(TestLog& log, const Rerun& r) {
+    const size_t call = log.statuses.size();
+    const int status = call < r.statuses.size() ? r.statuses[call] : -1;
+    log.statuses.push_back(status);
+    return status;
+}
+
 }  // namespace
+
+bool copy_skips_step() {
+    const Rerun& r = rerun();
+    if (!r.on || !::testing::UnitTest::GetInstance()->current_test_info()) return false;
+    TestLog& log = test_log();
+    if (log.statuses.size() >= r.call) return false;
+    replayed(log, r);
+    return true;
+}
 
 std::filesystem::path rerun_folder() {
     const Rerun& r = rerun();
@@ -204,19 +222,21 @@ int run_in_child(const std::function<void()>& body) {
     TestLog& log = test_log();
     const Rerun& r = rerun();
     if (r.on) {
-        const size_t call = log.statuses.size();
-        if (call >= r.call) {
+        if (log.statuses.size() >= r.call) {
             std::fflush(nullptr);
             body();
             std::fflush(nullptr);
             std::_Exit(0);
         }
-        const int status = call < r.statuses.size() ? r.statuses[call] : -1;
-        log.statuses.push_back(status);
-        return status;
+        return replayed(log, r);
     }
     if (!log.test) return -1;
+    // A fork would share this process's file lock; the copy takes its own, so this one lets go
+    // of it while the copy runs.
+    dos::set_lock_aside();
     const int status = start_copy(log);
+    if (!dos::take_lock_back())
+        ADD_FAILURE() << "the file lock is not taken again after the copy: DOS error " << dos::last_error();
     log.statuses.push_back(status);
     return status;
 }
