@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/hostfs.h"
 
 namespace backup {
 
@@ -102,9 +103,12 @@ std::string name_of(std::string_view file, int year, int month, int day, int hou
 bool keep(const std::string& host_path) {
     if (!season_file(host_path)) return true;
     std::error_code ec;
-    // Through links to the file itself: its backups go beside it, as its saves do.
-    const fs::path file = fs::canonical(from_utf8(host_path), ec);
-    if (ec || !fs::is_regular_file(file, ec)) return true;  // nothing there yet to keep
+    // Through links to the file itself: its backups go beside it, as its saves do (the host's
+    // resolution, which knows the links std::filesystem does not see on Windows).
+    std::string real;
+    if (!hostfs::canonical(host_path, real)) return true;  // nothing there yet to keep
+    const fs::path file = from_utf8(real);
+    if (!fs::is_regular_file(file, ec)) return true;
 
     fs::path folder;
     if (!sicher_of(file.parent_path(), folder, ec)) return failed();

@@ -239,7 +239,8 @@ bool resolve(const char* path, Resolved& r, bool dirs_must_exist = true, bool wi
     r.host_dir = host;
     if (!r.last.empty() && !wild) {
         auto e = walking ? find_entry(host, r.last) : std::nullopt;
-        r.exists = e.has_value();
+        // A device name (Windows) is in no listing, yet there in every folder: as no file.
+        r.exists = e.has_value() || hostfs::is_device(join(host, cp437::to_utf8(r.last)));
         host = join(host, e ? *e : cp437::to_utf8(r.last));
     } else if (r.last.empty()) {
         r.exists = walking;

@@ -37,6 +37,10 @@ bool info(const std::string& path, Info& out, bool follow = true);
 bool info(int fd, Info& out);
 // Whether two facts describe the same file.
 bool same_file(const Info& a, const Info& b);
+// Whether the host takes the path's name for one of its devices in whatever folder (Windows'
+// NUL, CON, AUX, PRN, COMn and LPTn, also with an extension): no file can bear it there, and
+// the calls below refuse it without opening the device. Never on POSIX.
+bool is_device(const std::string& path);
 // The path with every symbolic link resolved; false with error() set for one that leads nowhere.
 bool canonical(const std::string& path, std::string& out);
 

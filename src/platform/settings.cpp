@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/hostfs.h"
 
@@ -160,11 +161,14 @@ std::span<const Key> keys() { return key_table; }
 Settings parse(const std::string& text, std::ostream& err) { return parse_named(text, "korvant.cfg", err); }
 
 Settings load(const std::string& host_path, std::ostream& err) {
-    // Only a regular file is read: a pipe of that name would keep the start waiting for ever.
-    std::error_code ec;
-    const auto kind = std::filesystem::status(host::fs_path(host_path), ec).type();
-    if (kind == std::filesystem::file_type::not_found) return Settings{};
-    if (kind != std::filesystem::file_type::regular) {
+    // Only a regular file is read: a pipe of that name would keep the start waiting for ever, a
+    // device (Windows' CON) on the console.
+    hostfs::Info in;
+    if (!hostfs::info(host_path, in)) {
+        if (hostfs::error() == dos::e_nofile || hostfs::error() == dos::e_nopath) return Settings{};
+        in.kind = hostfs::Kind::other;
+    }
+    if (in.kind != hostfs::Kind::regular) {
         err << host_path << ": not a regular file, ignored\n";
         return Settings{};
     }

@@ -52,6 +52,18 @@ protected:
         return v;
     }
 
+    // The saves go on while SICHER cannot be made or written, and the first failure of the run
+    // is said, once.
+    void saves_go_on_without_backups() const {
+        EXPECT_TRUE(save("EICHEN.STL", "v1"));
+        EXPECT_TRUE(save("EICHEN.ADR", "a1"));
+        at(2026, 12, 25, 15, 31);
+        EXPECT_TRUE(save("EICHEN.STL", "v2"));
+        EXPECT_EQ(ktest::read_text(c / "EICHEN.STL"), "v2");
+        EXPECT_EQ(ktest::read_text(c / "EICHEN.ADR"), "a1");
+        EXPECT_EQ(notices, 1);
+    }
+
     ktest::TempDir c;
 };
 
@@ -125,32 +137,32 @@ TEST_F(BackupTest, OnlyTheFilesOwnBackupsAreCounted) {
     EXPECT_EQ(std::distance(fs::directory_iterator(c / "sicher"), {}), 3 + backup::behalten);
 }
 
-// A full disk or a SICHER that may not be written: the save goes on, and the first failure of
-// the run is said, once.
+// A SICHER that may not be written.
 TEST_F(BackupTest, ABackupThatCannotBeMadeDoesNotStopTheSave) {
-    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
-        GTEST_SKIP() << why;
+    std::string why;
     ktest::as_unprivileged(c.path(), [&] {
         ASSERT_TRUE(save("EICHEN.STL", "v0"));
         ASSERT_TRUE(save("EICHEN.ADR", "a0"));
         fs::create_directory(c / "SICHER");
-        fs::permissions(c / "SICHER", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_TRUE(save("EICHEN.STL", "v1"));
-        EXPECT_TRUE(save("EICHEN.ADR", "a1"));
-        at(2026, 12, 25, 15, 31);
-        EXPECT_TRUE(save("EICHEN.STL", "v2"));
-        EXPECT_EQ(ktest::read_text(c / "EICHEN.STL"), "v2");
-        EXPECT_EQ(ktest::read_text(c / "EICHEN.ADR"), "a1");
-        EXPECT_EQ(notices, 1);
-        fs::permissions(c / "SICHER", fs::perms::owner_all);
+        if (why = ktest::forbid_writing_in(c / "SICHER"); !why.empty()) return;
+        saves_go_on_without_backups();
+        ktest::allow_writing_in(c / "SICHER");
         EXPECT_TRUE(sicher().empty());  // no half copy left behind
-        // A file named SICHER where the folder would go fails the same way.
-        fs::remove(c / "SICHER");
-        ktest::write_file(c / "SICHER", "");
-        backup::reset_notice();
-        EXPECT_TRUE(save("EICHEN.STL", "v3"));
-        EXPECT_EQ(notices, 2);
     });
+    if (!why.empty()) GTEST_SKIP() << "a folder without the right to write in it: " << why;
+}
+
+// A file named SICHER where the folder would go fails the same way, on every host; a new run
+// says it again.
+TEST_F(BackupTest, AFileNamedLikeTheBackupFolderDoesNotStopTheSave) {
+    ASSERT_TRUE(save("EICHEN.STL", "v0"));
+    ASSERT_TRUE(save("EICHEN.ADR", "a0"));
+    ktest::write_file(c / "SICHER", "");
+    saves_go_on_without_backups();
+    EXPECT_EQ(ktest::read_text(c / "SICHER"), "");
+    backup::reset_notice();
+    EXPECT_TRUE(save("EICHEN.STL", "v3"));
+    EXPECT_EQ(notices, 2);
 }
 
 // The folder is not a season, and the backups' names are no DOS names: the picker's search

@@ -16,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/hostfs.h"
 #include "platform/timer.h"
 #include "support/harness.h"
 #include "support/host.h"
@@ -164,16 +165,15 @@ TEST_F(DosTest, FailedCallsGiveDosErrorNumbers) {
     EXPECT_EQ(ktest::read_text(c / "ro.txt"), "read only");
 
     // Permissions do not bind root: run as root, this part goes to the user nobody.
-    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
-        GTEST_SKIP() << why;
+    fs::create_directory(c.path() / "locked");
+    std::string why;
     ktest::as_unprivileged(c.path(), [&] {
-        fs::create_directory(c.path() / "locked");
-        fs::permissions(c.path() / "locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
+        if (why = ktest::forbid_writing_in(c.path() / "locked"); !why.empty()) return;
         EXPECT_EQ(dos::creat("LOCKED\\A.TXT", 0), -1);
         EXPECT_EQ(dos::last_error(), dos::e_access);
-        fs::permissions(c.path() / "locked", fs::perms::owner_write, fs::perm_options::add);
+        ktest::allow_writing_in(c.path() / "locked");
     });
+    if (!why.empty()) GTEST_SKIP() << "a folder without the right to write in it: " << why;
 }
 
 // Opens a pipe's other end after a while, so that a call blocked on the pipe comes back
@@ -199,8 +199,37 @@ private:
 };
 
 TEST_F(DosTest, OnlyRegularFilesAreOpened) {
-    if (const std::string why = ktest::linux_only("named pipes and device links in a folder"); !why.empty())
-        GTEST_SKIP() << why;
+    // Windows takes device names for its devices in every folder, with any extension: a call on
+    // such a name neither opens nor replaces the device and makes no file; it is refused.
+    const std::vector<std::string> devices = ktest::device_names();
+    for (const std::string& device : devices) {
+        for (const std::string& name : {device, device + ".STL"}) {
+            const char* n = name.c_str();
+            struct Case {
+                const char* what;
+                std::function<bool()> call;  // true when the call was refused
+            };
+            const Case cases[] = {
+                {"open to read", [&] { return dos::open(n, dos::o_rdonly) < 0; }},
+                {"open to write", [&] { return dos::open(n, dos::o_wronly) < 0; }},
+                {"create", [&] { return dos::creat(n, 0) < 0; }},
+                {"rewrite", [&] { dos::SafeWrite w; return !w.begin(n); }},
+                {"lock", [&] { return !dos::lock_file(n); }},
+                {"delete", [&] { return dos::unlink(n) < 0; }},
+                {"rename", [&] { return dos::rename(n, "Y.STL") < 0; }},
+                {"rename a file to it", [&] { return dos::rename("LOWER.TXT", n) < 0; }},
+            };
+            for (const auto& k : cases) {
+                dos::set_last_error(0);
+                EXPECT_TRUE(k.call()) << name << ": " << k.what;
+                EXPECT_EQ(dos::last_error(), dos::e_access) << name << ": " << k.what;
+            }
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.path()), {}), 3);  // nothing made
+    EXPECT_EQ(ktest::read_text(c / "lower.txt"), "lower");
+    if (!devices.empty()) return;  // and no named pipes in its folders
+
     ASSERT_TRUE(ktest::make_fifo(c / "EICHEN.ADR"));
     ASSERT_TRUE(ktest::make_fifo(c / "X.STL"));
     fs::create_symlink("/dev/null", c / "NULL.DAT");
@@ -418,7 +447,6 @@ TEST_F(DosTest, SafeWriteReplacesOnlyOnCommit) {
 // A season kept in another folder (shared or synced) and linked into drive C:: the save goes
 // through the link to that file, and the link stays.
 TEST_F(DosTest, SafeWriteSavesThroughASymbolicLink) {
-    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir shared;
     fs::create_directory(shared.path() / "sub");
     struct Case {
@@ -439,42 +467,84 @@ TEST_F(DosTest, SafeWriteSavesThroughASymbolicLink) {
             n += e.path().filename().string().rfind(".korvant-", 0) == 0;
         return n;
     };
+    // Link texts and permission bits are read where the host has them.
+    const bool posix = ktest::linux_only("link texts and permission bits").empty();
     for (const auto& k : cases) {
-        for (const auto& [link, to] : k.links) fs::remove(c / link);
+        for (const auto& [link, to] : k.links) ktest::remove_link(c / link);
         ktest::write_file(k.file, "old");
-        fs::permissions(k.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        for (const auto& [link, to] : k.links) fs::create_symlink(to, c / link);
+        if (posix) fs::permissions(k.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        // The last first, so that each leads to something (Wine sees no link that leads nowhere).
+        for (auto l = k.links.rbegin(); l != k.links.rend(); ++l)
+            if (const std::string why = ktest::make_symlink(l->second, c / l->first); !why.empty()) GTEST_SKIP() << why;
 
         dos::SafeWrite w;
         ASSERT_TRUE(w.begin("SEASON.STL")) << k.what;
         ASSERT_TRUE(w.write_all("new!", 4)) << k.what;
         ASSERT_TRUE(w.commit()) << k.what;
         for (const auto& [link, to] : k.links) {
-            EXPECT_TRUE(fs::is_symlink(c / link)) << k.what << ": " << link;
-            EXPECT_EQ(fs::read_symlink(c / link).string(), to) << k.what;
+            EXPECT_TRUE(ktest::is_symlink(c / link)) << k.what << ": " << link;
+            if (posix) {
+                EXPECT_EQ(fs::read_symlink(c / link).string(), to) << k.what;
+            }
+            hostfs::Info led_to, now;
+            EXPECT_TRUE(hostfs::info((c / link).string(), led_to) && hostfs::info(k.file, now) &&
+                        hostfs::same_file(led_to, now))
+                << k.what << ": " << link << " leads elsewhere";
         }
         EXPECT_EQ(ktest::read_text(k.file), "new!") << k.what;
-        EXPECT_EQ(fs::status(k.file).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
-            << k.what;
+        if (posix) {
+            EXPECT_EQ(fs::status(k.file).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+                << k.what;
+        }
         EXPECT_EQ(temps_in(c.path()) + temps_in(shared.path()), 0) << k.what;
 
-        // A save stopped after it made its temporary file: the clean-up finds it beside the file.
-        dos::SafeWrite stopped;
-        ASSERT_TRUE(stopped.begin("SEASON.STL"));
-        for (auto& e : fs::directory_iterator(fs::path(k.file).parent_path()))
-            if (e.path().filename().string().rfind(".korvant-", 0) == 0)
-                ktest::write_file(e.path().parent_path() / ".korvant-OLD123", "left over");
-        EXPECT_EQ(dos::remove_stale_temps("SEASON.STL"), 2) << k.what;
+        // A save stopped after it made its temporary file: the clean-up finds it beside the file
+        // (Windows keeps the name of a file still open until it is closed).
+        {
+            dos::SafeWrite stopped;
+            ASSERT_TRUE(stopped.begin("SEASON.STL"));
+            for (auto& e : fs::directory_iterator(fs::path(k.file).parent_path()))
+                if (e.path().filename().string().rfind(".korvant-", 0) == 0)
+                    ktest::write_file(e.path().parent_path() / ".korvant-OLD123", "left over");
+            EXPECT_EQ(dos::remove_stale_temps("SEASON.STL"), 2) << k.what;
+        }
         EXPECT_EQ(temps_in(c.path()) + temps_in(shared.path()), 0) << k.what;
     }
 
-    // A link that leads nowhere is not replaced by a file.
-    fs::remove(c / "hop.lnk");
+    // A link that leads nowhere is not replaced by a file: where the folder lists it (Wine
+    // shows no such link at all, so nothing of it reaches the program there).
+    ktest::remove_link(c / "hop.lnk");
+    const auto names = [&] {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(c.path())) v.push_back(e.path().filename().string());
+        return v;
+    }();
+    if (std::find(names.begin(), names.end(), "SEASON.STL") == names.end()) return;
     dos::SafeWrite w;
     EXPECT_FALSE(w.begin("SEASON.STL"));
     EXPECT_EQ(dos::last_error(), dos::e_nofile);
-    EXPECT_TRUE(fs::is_symlink(c / "SEASON.STL"));
+    EXPECT_FALSE(fs::exists(c / "SEASON.STL"));  // no file in the link's place
+    if (posix) {
+        EXPECT_TRUE(fs::is_symlink(c / "SEASON.STL"));
+    }
+}
+
+// Deleting a linked file takes the link, never the file it leads to; where the link cannot go
+// alone (Wine would delete the file), the delete is refused.
+TEST_F(DosTest, DeletingALinkLeavesTheFileItLeadsTo) {
+    ktest::TempDir shared;
+    ktest::write_file(shared / "Saison.stl", "kept");
+    if (const std::string why = ktest::make_symlink(shared / "Saison.stl", c / "SEASON.STL"); !why.empty())
+        GTEST_SKIP() << why;
+    dos::set_last_error(0);
+    if (dos::unlink("SEASON.STL") == 0) {
+        EXPECT_FALSE(fs::exists(c / "SEASON.STL"));
+    } else {
+        EXPECT_EQ(dos::last_error(), dos::e_access);
+        EXPECT_TRUE(ktest::is_symlink(c / "SEASON.STL"));
+    }
+    EXPECT_EQ(ktest::read_text(shared / "Saison.stl"), "kept");
 }
 
 // Writes "new" over A.DAT through a SafeWrite and appends to B.DAT: the fault points in order

@@ -120,16 +120,27 @@ TEST(Settings, LoadNamesTheFileAndToleratesItsAbsence) {
     EXPECT_EQ(err.str().rfind("korvant.cfg:2: ", 0), 0u) << err.str();
 }
 
-// A pipe or a folder of that name is no settings file: the start goes on with the defaults
-// instead of waiting on the pipe for ever.
+// A pipe, a device (Windows' device names) or a folder of that name is no settings file: the
+// start goes on with the defaults instead of waiting on the pipe or the console for ever.
 TEST(Settings, LoadSkipsWhatIsNotARegularFile) {
-    if (const std::string why = ktest::linux_only("a named pipe in a folder"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir dir;
-    ASSERT_TRUE(ktest::make_fifo(dir / "korvant.cfg"));
-    std::ostringstream err;
-    auto s = settings::load((dir / "korvant.cfg").string(), err);
-    EXPECT_EQ(s.printer, "pdf:DRUCK");
-    EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
+    std::vector<std::string> names = {"folder.cfg"};
+    std::filesystem::create_directory(dir / "folder.cfg");
+    for (const std::string& d : ktest::device_names()) {
+        names.push_back(d);
+        names.push_back(d + ".cfg");
+    }
+    if (ktest::make_fifo(dir / "korvant.cfg")) {
+        names.push_back("korvant.cfg");
+    } else {
+        EXPECT_FALSE(ktest::device_names().empty()) << "no named pipe made";
+    }
+    for (const std::string& n : names) {
+        std::ostringstream err;
+        auto s = settings::load((dir / n).string(), err);
+        EXPECT_EQ(s.printer, "pdf:DRUCK") << n;
+        EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << n << ": " << err.str();
+    }
 }
 
 // korvant's --help prints the table; its man page is written by hand and must name every key

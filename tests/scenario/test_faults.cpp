@@ -347,40 +347,55 @@ INSTANTIATE_TEST_SUITE_P(SavePaths, FaultWalk, ::testing::ValuesIn(kPaths), [](c
 
 namespace {
 
-// A pipe named like a season's file is no file: the program neither waits on it nor writes
-// over it, and answers as for a file it may not use.
+// A pipe named like a season's file is no file, nor a season named like a device (Windows'
+// device names are in every folder): the program neither waits on it nor writes over it or to
+// the device, and answers as for a file it may not use.
 TEST(BadFiles, PipesNamedLikeSeasonFiles) {
-    if (const std::string why = ktest::linux_only("named pipes in a folder"); !why.empty()) GTEST_SKIP() << why;
     struct Case {
-        const char* what;
-        const char* pipe;
-        const char* script;  // the message line is taken here,
-        const char* then;    // and the script goes on with this
-        const char* said;    // on the message line
-        const char* file_row;  // the file row at the end
+        std::string what;
+        std::string pipe;    // made there ("" for none)
+        std::string script;  // the message line is taken here,
+        std::string then;    // and the script goes on with this
+        std::string said;    // on the message line
+        std::string file_row;  // the file row at the end
+        std::string season;  // a season that must not come to be
     };
-    const Case cases[] = {
-        {"address file beside a loadable season", "EICHEN.ADR", " l<Enter><Enter>", "", " OK", "DATEI: C:\\EICHEN.STL"},
-        {"season file of a new season", "X.STL", " nMeier<F5>jT<Enter>j<F5>X<Enter>", "<Esc>j", " Zugriff verweigert",
-         "DATEI:"},
-    };
+    std::vector<Case> cases;
+    const std::string new_season = " nMeier<F5>jT<Enter>j<F5>";
+    for (const std::string& device : ktest::device_names())
+        cases.push_back({"a new season named " + device, "", new_season + device + "<Enter>", "<Esc>j",
+                         " Zugriff verweigert", "DATEI:", device});
+    if (cases.empty()) {
+        cases.push_back({"address file beside a loadable season", "EICHEN.ADR", " l<Enter><Enter>", "", " OK",
+                         "DATEI: C:\\EICHEN.STL", ""});
+        cases.push_back({"season file of a new season", "X.STL", new_season + "X<Enter>", "<Esc>j",
+                         " Zugriff verweigert", "DATEI:", "X"});
+    }
     for (const auto& k : cases) {
         ktest::TempDir d;
         const fs::path demo = fs::path(KORVANT_DATA_DIR).parent_path() / "demo";
         for (const char* n : {"EICHEN.STL", "EICHEN.AUF"}) fs::copy_file(demo / n, d / n);
-        ASSERT_TRUE(ktest::make_fifo(d / k.pipe));
+        if (!k.pipe.empty()) {
+            ASSERT_TRUE(ktest::make_fifo(d / k.pipe));
+        }
         ktest::TempDir out;
         ktest::RunOptions opt;
         opt.timeout_s = 30;
-        const std::string script = std::string(k.script) + "<text " + (out / "m.txt").string() + ">" + k.then;
+        const std::string script = k.script + "<text " + (out / "m.txt").string() + ">" + k.then;
         const auto r = ktest::run_headless(d.path(), script, opt);
         ASSERT_EQ(r.status, 0) << k.what << ": " << r.err;
         const auto mid = ktest::read_lines(out / "m.txt");
         ASSERT_EQ(mid.size(), 30u) << k.what;
         EXPECT_EQ(mid[29], k.said) << k.what;
         EXPECT_EQ(r.screen[1], k.file_row) << k.what;
-        EXPECT_TRUE(fs::is_fifo(d / k.pipe)) << k.what;
-        EXPECT_FALSE(fs::exists(d / "X.AUF")) << k.what;
+        if (!k.pipe.empty()) {
+            EXPECT_TRUE(fs::is_fifo(d / k.pipe)) << k.what;
+        }
+        for (const auto& e : fs::directory_iterator(d.path())) {
+            if (e.path().filename() != k.pipe) {
+                EXPECT_NE(e.path().stem().string(), k.season) << k.what << ": " << e.path();
+            }
+        }
     }
 }
 

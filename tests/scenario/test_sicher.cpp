@@ -48,26 +48,42 @@ TEST(Sicher, TheAddressBooksSaveKeepsTheOldFileAndThePickerListsOnlySeasons) {
     }
 }
 
-// Permissions do not bind root: run as root, the part goes to the user nobody.
+// Two saves of the address file, each of which tries its backup (the first has none): both
+// are made, and the failure rings once.
+void two_saves_without_backups(const TempDir& d) {
+    const auto r = ktest::run_headless(d.path(), laden + "AaNeu<Esc>AbZwei<Esc>", am_25_um_1530);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ktest::bells(r.log), 1);
+    const std::string adr = ktest::read_text(d / "SAISON.ADR");
+    EXPECT_EQ(adr.substr(0, 3), "Neu");
+    EXPECT_EQ(adr.substr(3792, 4), "Zwei");
+}
+
+// A SICHER that may not be written. Permissions do not bind root: run as root, the part goes
+// to the user nobody.
 TEST(Sicher, ABackupThatCannotBeMadeRingsOnceAndTheSavesAreMade) {
-    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
-        GTEST_SKIP() << why;
     TempDir d;
     ktest::write_season(d.path(), {"Anna Alt"});
     ktest::write_file(d / "SAISON.ADR", alt_adr());
     fs::create_directory(d / "SICHER");
+    std::string why;
     ktest::as_unprivileged(d.path(), [&] {
-        fs::permissions(d / "SICHER", fs::perms::owner_read | fs::perms::owner_exec);
-        // Two saves of the address file, each of which tries its backup (the first has none).
-        const auto r = ktest::run_headless(d.path(), laden + "AaNeu<Esc>AbZwei<Esc>", am_25_um_1530);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(ktest::bells(r.log), 1);
-        const std::string adr = ktest::read_text(d / "SAISON.ADR");
-        EXPECT_EQ(adr.substr(0, 3), "Neu");
-        EXPECT_EQ(adr.substr(3792, 4), "Zwei");
-        fs::permissions(d / "SICHER", fs::perms::owner_all);
+        if (why = ktest::forbid_writing_in(d / "SICHER"); !why.empty()) return;
+        two_saves_without_backups(d);
+        ktest::allow_writing_in(d / "SICHER");
         EXPECT_TRUE(fs::is_empty(d / "SICHER"));
     });
+    if (!why.empty()) GTEST_SKIP() << "a folder without the right to write in it: " << why;
+}
+
+// A file named SICHER where the folder would go, on every host.
+TEST(Sicher, AFileNamedLikeTheBackupFolderRingsOnceAndTheSavesAreMade) {
+    TempDir d;
+    ktest::write_season(d.path(), {"Anna Alt"});
+    ktest::write_file(d / "SAISON.ADR", alt_adr());
+    ktest::write_file(d / "SICHER", "");
+    two_saves_without_backups(d);
+    EXPECT_EQ(ktest::read_text(d / "SICHER"), "");
 }
 
 }  // namespace

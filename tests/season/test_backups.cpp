@@ -40,6 +40,7 @@ protected:
         ++anzsptg;
         save_new_aufstlg();
     }
+    void saves_go_on_without_backups();
     int said_times(const std::string& what) const {
         return static_cast<int>(std::count_if(feed.messages.begin(), feed.messages.end(),
                                               [&](const std::string& m) { return m.find(what) != std::string::npos; }));
@@ -106,13 +107,11 @@ TEST_F(BackupSaves, ADeletedLineupCanBeTakenBack) {
 // A season linked in from another folder: its backups go beside its files there, for the
 // in-place append as for the rewrites.
 TEST_F(BackupSaves, ALinkedSeasonIsBackedUpBesideItsFiles) {
-    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty())
-        GTEST_SKIP() << why;
     ktest::TempDir shared;
     ktest::write_file(shared / "Saison.stl", stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten));
     ktest::write_file(shared / "Saison.auf", "");
-    fs::create_symlink(shared / "Saison.stl", tmp / "SAISON.STL");
-    fs::create_symlink(shared / "Saison.auf", tmp / "SAISON.AUF");
+    for (const auto& [to, link] : {std::pair{"Saison.stl", "SAISON.STL"}, {"Saison.auf", "SAISON.AUF"}})
+        if (const std::string why = ktest::make_symlink(shared / to, tmp / link); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(load_stfl_path("saison"), 1);
     append("1. Spieltag");
     at(15, 31);
@@ -126,30 +125,46 @@ TEST_F(BackupSaves, ALinkedSeasonIsBackedUpBesideItsFiles) {
     EXPECT_EQ(nachher[33], 1);
 }
 
-// Permissions do not bind root: run as root, the part goes to the user nobody.
+// Every saver goes on while SICHER cannot be made or written: the rewrites, the address file
+// and the lineup's append; the failure is shown for its two seconds, once.
+void BackupSaves::saves_go_on_without_backups() {
+    feed.messages.clear();
+    anzsplr = 2;
+    anzsptg = 0;
+    EXPECT_EQ(s_dat_stfl(), 1);
+    adr_ptr1[0] = '#';
+    save_adressen();
+    at(15, 31);
+    append("1. Spieltag");
+    EXPECT_EQ(anzsptg, 1);
+    EXPECT_EQ(read("SAISON.STL")[35], 2);
+    EXPECT_EQ(read("SAISON.ADR")[0], '#');
+    EXPECT_EQ(read("SAISON.AUF").size(), 547u);
+    EXPECT_EQ(said_times("Sicherung nicht möglich"), 1);
+}
+
+// A SICHER that may not be written. Permissions do not bind root: run as root, the part goes
+// to the user nobody.
 TEST_F(BackupSaves, ABackupThatCannotBeMadeIsSaidOnceAndTheSavesGoOn) {
-    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
-        GTEST_SKIP() << why;
+    std::string why;
     ktest::as_unprivileged(tmp.path(), [&] {
         load_sample();
         write("SAISON.ADR", std::string(3 * 3792, ' '));
         fs::create_directory(tmp / "SICHER");
-        fs::permissions(tmp / "SICHER", fs::perms::owner_read | fs::perms::owner_exec);
-        feed.messages.clear();
-        anzsplr = 2;
-        anzsptg = 0;
-        EXPECT_EQ(s_dat_stfl(), 1);
-        adr_ptr1[0] = '#';
-        save_adressen();
-        at(15, 31);
-        append("1. Spieltag");
-        EXPECT_EQ(anzsptg, 1);
-        EXPECT_EQ(read("SAISON.STL")[35], 2);
-        EXPECT_EQ(read("SAISON.ADR")[0], '#');
-        EXPECT_EQ(read("SAISON.AUF").size(), 547u);
-        EXPECT_EQ(said_times("Sicherung nicht möglich"), 1);  // shown for its two seconds, once
-        fs::permissions(tmp / "SICHER", fs::perms::owner_all);
+        if (why = ktest::forbid_writing_in(tmp / "SICHER"); !why.empty()) return;
+        saves_go_on_without_backups();
+        ktest::allow_writing_in(tmp / "SICHER");
     });
+    if (!why.empty()) GTEST_SKIP() << "a folder without the right to write in it: " << why;
+}
+
+// A file named SICHER where the folder would go, on every host.
+TEST_F(BackupSaves, AFileNamedLikeTheBackupFolderIsSaidOnceAndTheSavesGoOn) {
+    load_sample();
+    write("SAISON.ADR", std::string(3 * 3792, ' '));
+    write("SICHER", "");
+    saves_go_on_without_backups();
+    EXPECT_EQ(read("SICHER"), "");
 }
 
 }  // namespace

@@ -265,7 +265,6 @@ TEST_F(SeasonTest, RewritesTheSeasonFileWholeOrNotAtAll) {
 // A season kept in a shared folder and linked into the working folder stays one season: its
 // saves go to the shared files, and the links stay.
 TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
-    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     ktest::TempDir shared;
     const std::string stl = stl_file("Saison 1990/91", 0, 3, {"Meier", "Huber", "Schulz"}, kTorarten);
     ktest::write_file(shared / "Saison.stl", stl);
@@ -273,7 +272,7 @@ TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
     ktest::write_file(shared / "Saison.adr", std::string(3 * 3792, ' '));
     for (const auto& [to, link] : {std::pair{"Saison.stl", "SAISON.STL"}, {"Saison.auf", "SAISON.AUF"},
                                    {"Saison.adr", "SAISON.ADR"}})
-        std::filesystem::create_symlink(shared / to, tmp / link);
+        if (const std::string why = ktest::make_symlink(shared / to, tmp / link); !why.empty()) GTEST_SKIP() << why;
     ASSERT_EQ(load_stfl_path("saison"), 1);
 
     std::memcpy(splrinh[3].feld.data(), field("Neu", 21).data(), 21);
@@ -283,7 +282,7 @@ TEST_F(SeasonTest, SavesGoThroughLinksToTheSeasonsFiles) {
     save_adressen();
 
     for (const char* ext : {"STL", "AUF", "ADR"})
-        EXPECT_TRUE(std::filesystem::is_symlink(tmp / (std::string("SAISON.") + ext))) << ext;
+        EXPECT_TRUE(ktest::is_symlink(tmp / (std::string("SAISON.") + ext))) << ext;
     EXPECT_EQ(ktest::read_text(shared / "Saison.stl"),
               stl_file("Saison 1990/91", 0, 4, {"Meier", "Huber", "Schulz", "Neu"}, kTorarten));
     EXPECT_EQ(ktest::read_text(shared / "Saison.adr")[0], '#');
@@ -391,19 +390,19 @@ TEST_F(SeasonTest, AReadOnlySeasonFileIsNotRewritten) {
 
 // Permissions do not bind root: run as root, the part goes to the user nobody.
 TEST_F(SeasonTest, ARewriteInAReadOnlyFolderFailsWithoutHarm) {
-    if (const std::string why = ktest::linux_only("a folder without the right to write in it"); !why.empty())
-        GTEST_SKIP() << why;
+    std::string why;
     ktest::as_unprivileged(tmp.path(), [&] {
         load_sample();
         const std::string old = read("SAISON.STL");
-        std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        if (why = ktest::forbid_writing_in(tmp.path()); !why.empty()) return;
         anzsplr = 1;
         feed.messages.clear();
         EXPECT_EQ(s_dat_stfl(), 0);
         EXPECT_TRUE(feed.said("Zugriff verweigert"));
-        std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_all);
+        ktest::allow_writing_in(tmp.path());
         EXPECT_EQ(read("SAISON.STL"), old);
     });
+    if (!why.empty()) GTEST_SKIP() << "a folder without the right to write in it: " << why;
 }
 
 TEST_F(SeasonTest, AppendsALineupAndWritesTheCountInPlace) {
@@ -572,21 +571,21 @@ TEST_F(SeasonTest, AnAppendMendsTheLineupFileToItsCount) {
 }
 
 TEST_F(SeasonTest, LoadingRemovesOnlyOurOwnStaleTemporaryFiles) {
-    if (const std::string why = ktest::linux_only("symbolic links (Windows gives them to administrators only)"); !why.empty()) GTEST_SKIP() << why;
     const std::vector<std::string> stale = {".korvant-AbC123", ".korvant-000000"};
     const std::vector<std::string> kept = {".korvant-abc12", ".korvant-ABCDEFG", "korvant-ABCDEF", ".korvant-AB_D12",
                                            ".KORVANT-ABCDEF", "X.korvant-ABCDEF"};
     for (const auto& n : stale) write(n, "old bytes");
     for (const auto& n : kept) write(n, "user's");
     std::filesystem::create_directory(tmp / ".korvant-DIR123");
-    std::filesystem::create_symlink(tmp / "korvant-ABCDEF", tmp / ".korvant-LNK123");
+    if (const std::string why = ktest::make_symlink(tmp / "korvant-ABCDEF", tmp / ".korvant-LNK123"); !why.empty())
+        GTEST_SKIP() << why;
     std::filesystem::create_directory(tmp / "SUB");
     write("SUB/.korvant-SUB123", "another folder's");
     load_sample();
     for (const auto& n : stale) EXPECT_FALSE(std::filesystem::exists(tmp / n)) << n;
     for (const auto& n : kept) EXPECT_EQ(read(n), "user's") << n;
     EXPECT_TRUE(std::filesystem::is_directory(tmp / ".korvant-DIR123"));
-    EXPECT_TRUE(std::filesystem::is_symlink(tmp / ".korvant-LNK123"));
+    EXPECT_TRUE(ktest::is_symlink(tmp / ".korvant-LNK123"));
     EXPECT_TRUE(std::filesystem::exists(tmp / "SUB/.korvant-SUB123"));
 
     // A refused load removes nothing.

@@ -31,6 +31,30 @@ int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& 
 bool make_fifo(const std::filesystem::path& p);
 void hold_open(const std::filesystem::path& p, int ms);
 
+// The names the host takes for its devices in every folder, so that no file can bear them
+// (Windows: NUL, CON, AUX, PRN, COM1, LPT1, also with an extension); none on POSIX.
+std::vector<std::string> device_names();
+
+// A symbolic link at link that leads to `to` (absolute, or relative to link's folder): "" when
+// it is made, else why this host made none. Windows makes them for administrators and in
+// developer mode only; under Wine, whose CreateSymbolicLinkW reports a link it does not make,
+// the link is the host's own (a Unix one, as a Wine user's folders hold them).
+std::string make_symlink(const std::filesystem::path& to, const std::filesystem::path& link);
+// Whether p is a symbolic link itself (one Wine shows as the file it leads to included), and
+// removing such a link itself (Wine's DeleteFileW takes the file it leads to).
+bool is_symlink(const std::filesystem::path& p);
+void remove_link(const std::filesystem::path& p);
+// Removes the links make_symlink made in folder through Wine's host, before the folder goes:
+// Wine takes each for the file it leads to. Nothing to do elsewhere.
+void remove_links_in(const std::filesystem::path& folder);
+
+// Takes from this process the right to make, rename and delete entries in folder (its write
+// permission bits on POSIX, a deny entry in its access list on Windows) and tries a new file
+// there: "" when that is refused now, else why the right still holds (it is given back then).
+std::string forbid_writing_in(const std::filesystem::path& folder);
+// Gives the right back.
+void allow_writing_in(const std::filesystem::path& folder);
+
 // The environment variable that names the folder holding the program's state folder, and the
 // state folder's name in it.
 const char* state_variable();

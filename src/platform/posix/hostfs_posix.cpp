@@ -94,6 +94,8 @@ bool info(int fd, Info& out) {
     return true;
 }
 
+bool is_device(const std::string&) { return false; }
+
 bool canonical(const std::string& path, std::string& out) {
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::canonical(path, ec);

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -107,6 +108,58 @@ HANDLE open_for_info(const std::string& path, bool follow) {
                          FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
 }
 
+// The path of an open file with every link on the way resolved, without the "\\?\" prefix.
+bool final_path(HANDLE h, std::wstring& out) {
+    std::array<wchar_t, 32768> buf{};
+    const DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    if (n == 0 || n >= buf.size()) return false;
+    std::wstring_view w(buf.data(), n);
+    if (w.substr(0, 4) == L"\\\\?\\") w.remove_prefix(4);
+    out.assign(w);
+    return true;
+}
+
+// Whether the file open on h is not the entry of that name in path's folder: then the name is a
+// link that Windows does not show as one (Wine shows a Unix symbolic link as the file it leads
+// to, without a reparse point).
+bool leads_elsewhere(const std::string& path, HANDLE h) {
+    const size_t sep = path.find_last_of("/\\");
+    const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
+    if (name.empty()) return false;
+    const std::string folder = sep == std::string::npos ? "." : sep == 0 || path[sep - 1] == ':' ? path.substr(0, sep + 1)
+                                                                                                 : path.substr(0, sep);
+    HANDLE d = open_for_info(folder, true);
+    if (d == INVALID_HANDLE_VALUE) return false;
+    std::wstring in_folder, file;
+    const bool ok = final_path(d, in_folder) && final_path(h, file);
+    ::CloseHandle(d);
+    if (!ok) return false;
+    if (in_folder.empty() || in_folder.back() != L'\\') in_folder += L'\\';
+    in_folder += win::wide(name);
+    return ::CompareStringOrdinal(in_folder.data(), static_cast<int>(in_folder.size()), file.data(),
+                                  static_cast<int>(file.size()), TRUE) != CSTR_EQUAL;
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
+           });
+}
+
+// A name Windows takes for a device in every folder: the part before the first dot (trailing
+// blanks dropped) is CON, PRN, AUX, NUL, CONIN$, CONOUT$, or COM or LPT with a digit (or a
+// superscript one, two, three).
+bool device_name(std::string_view name) {
+    name = name.substr(0, name.find_first_of(".:"));
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    for (std::string_view d : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (same_letters(name, d)) return true;
+    if (name.size() < 4 || !(same_letters(name.substr(0, 3), "COM") || same_letters(name.substr(0, 3), "LPT")))
+        return false;
+    const std::string_view n = name.substr(3);
+    return (n.size() == 1 && n[0] >= '0' && n[0] <= '9') || n == "\xC2\xB9" || n == "\xC2\xB2" || n == "\xC2\xB3";
+}
+
 }  // namespace
 
 int error() { return err; }
@@ -123,10 +176,18 @@ std::string current_dir() {
 
 void exit_now(int status) { std::_Exit(status); }
 
+bool is_device(const std::string& path) { return device_name(file_name(path)); }
+
 bool info(const std::string& path, Info& out, bool follow) {
+    if (is_device(path)) {  // not opened: opening a port or the console may already act
+        out = Info{};
+        out.kind = Kind::other;
+        return true;
+    }
     HANDLE h = open_for_info(path, follow);
     if (h == INVALID_HANDLE_VALUE) return fail();
-    const bool ok = fill(h, follow, out);
+    bool ok = fill(h, follow, out);
+    if (ok && !follow && out.kind == Kind::regular && leads_elsewhere(path, h)) out.kind = Kind::link;
     ::CloseHandle(h);
     return ok;
 }
@@ -138,15 +199,15 @@ bool info(int fd, Info& out) {
 }
 
 bool canonical(const std::string& path, std::string& out) {
+    if (is_device(path)) return fail_with(dos::e_access);
     HANDLE h = open_for_info(path, true);
     if (h == INVALID_HANDLE_VALUE) return fail();
-    std::array<wchar_t, 32768> buf{};
-    const DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    std::wstring w;
+    const bool ok = final_path(h, w);
+    if (!ok) fail();
     ::CloseHandle(h);
-    if (n == 0 || n >= buf.size()) return fail();
-    std::wstring_view w(buf.data(), n);
-    if (w.substr(0, 4) == L"\\\\?\\") w.remove_prefix(4);
-    out = win::utf8(w.data(), w.size());
+    if (!ok) return false;
+    out = win::utf8(w);
     return true;
 }
 
@@ -188,6 +249,7 @@ int open(const std::string& path, int flags, unsigned perm) {
     const bool c = (flags & create) != 0, t = (flags & trunc) != 0;
     const DWORD disposition = c && t ? CREATE_ALWAYS : c ? OPEN_ALWAYS : t ? TRUNCATE_EXISTING : OPEN_EXISTING;
     const DWORD attrs = (perm & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    if (is_device(path)) return fail_with(dos::e_access), -1;
     HANDLE h = ::CreateFileW(win::wide(path).c_str(), access, kShareAll, nullptr, disposition, attrs, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(), -1;
     BY_HANDLE_FILE_INFORMATION fi{};
@@ -288,6 +350,7 @@ int make_temp(const std::string& folder, std::string& path, unsigned perm) {
 }
 
 bool move(const std::string& from, const std::string& to) {
+    if (is_device(from) || is_device(to)) return fail_with(dos::e_access);
     return ::MoveFileExW(win::wide(from).c_str(), win::wide(to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
            fail();
@@ -295,7 +358,19 @@ bool move(const std::string& from, const std::string& to) {
 
 bool replaces_open_files() { return false; }
 
-bool remove(const std::string& path) { return ::DeleteFileW(win::wide(path).c_str()) || fail(); }
+bool remove(const std::string& path) {
+    if (is_device(path)) return fail_with(dos::e_access);
+    // Wine deletes the file a Unix link leads to, not the link: such a link is refused.
+    if (HANDLE h = open_for_info(path, false); h != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION fi{};
+        const bool hidden_link = ::GetFileInformationByHandle(h, &fi) &&
+                                 !(fi.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) &&
+                                 leads_elsewhere(path, h);
+        ::CloseHandle(h);
+        if (hidden_link) return fail_with(dos::e_access);
+    }
+    return ::DeleteFileW(win::wide(path).c_str()) || fail();
+}
 
 void sync_folder(const std::string&) {}  // MOVEFILE_WRITE_THROUGH has made the new name durable
 

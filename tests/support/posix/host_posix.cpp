@@ -98,6 +98,42 @@ int run_tool(const std::vector<std::string>& argv, const std::filesystem::path& 
     return run_and_wait(all, out, err, timeout_s);
 }
 
+std::vector<std::string> device_names() { return {}; }
+
+std::string make_symlink(const std::filesystem::path& to, const std::filesystem::path& link) {
+    std::error_code ec;
+    std::filesystem::create_symlink(to, link, ec);
+    return ec ? "cannot make the link " + link.string() + ": " + ec.message() : "";
+}
+
+bool is_symlink(const std::filesystem::path& p) { return std::filesystem::is_symlink(p); }
+
+void remove_link(const std::filesystem::path& p) { std::filesystem::remove(p); }
+
+void remove_links_in(const std::filesystem::path&) {}
+
+namespace {
+
+constexpr auto kWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                        std::filesystem::perms::others_write;
+
+}  // namespace
+
+std::string forbid_writing_in(const std::filesystem::path& folder) {
+    std::filesystem::permissions(folder, kWrite, std::filesystem::perm_options::remove);
+    const std::filesystem::path probe = folder / ".korvant-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return "";
+    ::close(fd);
+    ::unlink(probe.c_str());
+    allow_writing_in(folder);
+    return "the folder's permission bits do not bind this process (root)";
+}
+
+void allow_writing_in(const std::filesystem::path& folder) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 const char* state_variable() { return "XDG_STATE_HOME"; }
 const char* state_subfolder() { return "korvant"; }
 

@@ -2,9 +2,13 @@
 #include "support/host.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +18,10 @@
 #include "platform/win/command_line.h"
 #include "platform/win/wide.h"
 #include "support/win/command_line.h"
+
+#ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+#define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
+#endif
 
 namespace ktest {
 
@@ -62,6 +70,192 @@ int run_and_wait(const std::vector<std::string>& args, const std::filesystem::pa
     const bool ok = ::GetExitCodeProcess(pi.hProcess, &status);
     ::CloseHandle(pi.hProcess);
     return ok ? static_cast<int>(status) : -1;
+}
+
+namespace {
+
+bool under_wine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Wine's names of a file on both sides: its Unix path, and the Windows path of a Unix one.
+std::string unix_name(const std::filesystem::path& p) {
+    using Name = char* (*)(const wchar_t*);
+    const auto f = reinterpret_cast<Name>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* n = f ? f(p.wstring().c_str()) : nullptr;
+    if (!n) return {};
+    std::string out = n;
+    ::HeapFree(::GetProcessHeap(), 0, n);
+    return out;
+}
+
+std::wstring windows_name(const char* unix_path) {
+    using Name = wchar_t* (*)(const char*);
+    const auto f = reinterpret_cast<Name>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+    wchar_t* n = f ? f(unix_path) : nullptr;
+    if (!n) return {};
+    std::wstring out = n;
+    ::HeapFree(::GetProcessHeap(), 0, n);
+    return out;
+}
+
+bool there(const std::filesystem::path& p) { return ::GetFileAttributesW(p.wstring().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The path of the file p opens, every link resolved.
+std::wstring final_path(const std::filesystem::path& p) {
+    HANDLE h = ::CreateFileW(p.wstring().c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::wstring buf(32768, L'\0');
+    const DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    ::CloseHandle(h);
+    buf.resize(n < buf.size() ? n : 0);
+    return buf;
+}
+
+// The links made through Wine's host, for remove_links_in.
+std::vector<std::filesystem::path>& host_links() {
+    static std::vector<std::filesystem::path> links;
+    return links;
+}
+
+// Runs a Unix program through Wine, which gives no handle of such a process to wait on: the
+// wait is for its effect (done), for at most 30 seconds.
+void run_unix(const std::vector<std::string>& argv, const std::function<bool()>& done) {
+    run_and_wait(argv, "NUL", "NUL", 30);
+    for (int i = 0; i < 3000 && !done(); ++i) ::Sleep(10);
+}
+
+}  // namespace
+
+std::vector<std::string> device_names() { return {"NUL", "CON", "AUX", "PRN", "COM1", "LPT1"}; }
+
+std::string make_symlink(const std::filesystem::path& to, const std::filesystem::path& link) {
+    const std::filesystem::path target = std::filesystem::path(to).make_preferred();
+    if (::CreateSymbolicLinkW(link.wstring().c_str(), target.wstring().c_str(),
+                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        if (there(link) || !under_wine()) return there(link) ? "" : "CreateSymbolicLinkW reported a link it did not make";
+        // Wine's CreateSymbolicLinkW answers success and makes nothing: the host makes the link.
+        const std::string from = unix_name(link);
+        std::string t = to.is_absolute() ? unix_name(to) : to.generic_string();
+        const std::wstring ln = windows_name("/bin/ln");
+        if (from.empty() || t.empty() || ln.empty()) return "Wine gives no Unix name for " + link.string();
+        run_unix({win::utf8(ln), "-sf", t, from}, [&] { return there(link); });
+        host_links().push_back(std::filesystem::absolute(link));
+        return there(link) ? "" : "Wine's CreateSymbolicLinkW makes no link, nor did ln -s";
+    }
+    const DWORD e = ::GetLastError();
+    if (e == ERROR_PRIVILEGE_NOT_HELD) return "this Windows makes symbolic links for administrators or in developer mode only";
+    return "CreateSymbolicLinkW failed with error " + std::to_string(e);
+}
+
+bool is_symlink(const std::filesystem::path& p) {
+    const DWORD a = ::GetFileAttributesW(p.wstring().c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return false;
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    // A link Wine shows as its file: the name leads elsewhere than to its own entry in the folder.
+    const std::filesystem::path abs = std::filesystem::absolute(p);
+    std::wstring own = final_path(abs.parent_path());
+    const std::wstring file = final_path(abs);
+    if (own.empty() || file.empty()) return false;
+    if (own.back() != L'\\') own += L'\\';
+    own += abs.filename().wstring();
+    return ::CompareStringOrdinal(own.data(), static_cast<int>(own.size()), file.data(), static_cast<int>(file.size()),
+                                  TRUE) != CSTR_EQUAL;
+}
+
+void remove_link(const std::filesystem::path& p) {
+    const DWORD a = ::GetFileAttributesW(p.wstring().c_str());
+    // A Unix link (also one that leads nowhere) goes by Wine's host, a Windows one by itself.
+    const bool reparse = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (reparse || !under_wine() || (a != INVALID_FILE_ATTRIBUTES && !ktest::is_symlink(p))) {
+        std::error_code ec;
+        std::filesystem::remove(p, ec);
+        return;
+    }
+    const std::wstring rm = windows_name("/bin/rm");
+    // Done when the folder lists it no more (a link that leads nowhere has no attributes).
+    run_unix({win::utf8(rm), "-f", unix_name(p)}, [&] {
+        WIN32_FIND_DATAW data;
+        HANDLE f = ::FindFirstFileW(p.wstring().c_str(), &data);
+        if (f == INVALID_HANDLE_VALUE) return true;
+        ::FindClose(f);
+        return false;
+    });
+}
+
+void remove_links_in(const std::filesystem::path& folder) {
+    const std::wstring in = std::filesystem::absolute(folder).wstring() + L"\\";
+    auto& links = host_links();
+    for (auto l = links.begin(); l != links.end();) {
+        if (l->wstring().rfind(in, 0) != 0) {
+            ++l;
+            continue;
+        }
+        remove_link(*l);
+        l = links.erase(l);
+    }
+}
+
+namespace {
+
+// The access lists forbid_writing_in replaced, for allow_writing_in.
+std::map<std::wstring, std::vector<BYTE>>& saved_lists() {
+    static std::map<std::wstring, std::vector<BYTE>> lists;
+    return lists;
+}
+
+}  // namespace
+
+std::string forbid_writing_in(const std::filesystem::path& folder) {
+    const std::wstring name = std::filesystem::absolute(folder).wstring();
+    PACL old = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
+                                nullptr, &sd) != ERROR_SUCCESS)
+        return "the folder's access list cannot be read";
+    std::vector<BYTE> kept;
+    if (old) kept.assign(reinterpret_cast<const BYTE*>(old), reinterpret_cast<const BYTE*>(old) + old->AclSize);
+    std::array<BYTE, SECURITY_MAX_SID_SIZE> everyone{};
+    DWORD sid_size = static_cast<DWORD>(everyone.size());
+    ::CreateWellKnownSid(WinWorldSid, nullptr, everyone.data(), &sid_size);
+    EXPLICIT_ACCESSW deny{};
+    deny.grfAccessPermissions = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD;
+    deny.grfAccessMode = DENY_ACCESS;
+    deny.grfInheritance = NO_INHERITANCE;
+    deny.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    deny.Trustee.ptstrName = reinterpret_cast<LPWSTR>(everyone.data());
+    PACL with_deny = nullptr;
+    const DWORD made = ::SetEntriesInAclW(1, &deny, old, &with_deny);
+    ::LocalFree(sd);
+    if (made != ERROR_SUCCESS) return "no access list with a deny entry could be made";
+    const DWORD set = ::SetNamedSecurityInfoW(const_cast<LPWSTR>(name.c_str()), SE_FILE_OBJECT,
+                                              DACL_SECURITY_INFORMATION, nullptr, nullptr, with_deny, nullptr);
+    ::LocalFree(with_deny);
+    if (set != ERROR_SUCCESS) return "the folder's access list cannot be set";
+    saved_lists()[name] = std::move(kept);
+
+    const std::wstring probe = name + L"\\.korvant-probe";
+    HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "";
+    ::CloseHandle(h);
+    ::DeleteFileW(probe.c_str());
+    allow_writing_in(folder);
+    return under_wine() ? "this Windows (Wine) does not hold this process to a folder's access list: a new file was "
+                          "made in spite of a deny entry for everyone"
+                        : "a deny entry for everyone in the folder's access list did not stop a new file there";
+}
+
+void allow_writing_in(const std::filesystem::path& folder) {
+    const std::wstring name = std::filesystem::absolute(folder).wstring();
+    auto& lists = saved_lists();
+    const auto it = lists.find(name);
+    if (it == lists.end()) return;
+    PACL old = it->second.empty() ? nullptr : reinterpret_cast<PACL>(it->second.data());
+    ::SetNamedSecurityInfoW(const_cast<LPWSTR>(name.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, old, nullptr);
+    lists.erase(it);
 }
 
 bool make_fifo(const std::filesystem::path&) { return false; }
