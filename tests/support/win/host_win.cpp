@@ -242,8 +242,8 @@ std::string forbid_writing_in(const std::filesystem::path& folder) {
     ::CloseHandle(h);
     ::DeleteFileW(probe.c_str());
     allow_writing_in(folder);
-    return under_wine() ? "this Windows (Wine) does not hold this process to a folder's access list: a new file was "
-                          "made in spite of a deny entry for everyone"
+    return under_wine() ? "Wine turns a deny entry of a folder's access list into the folder's Unix write bits, and "
+                          "these did not stop a new file there (they bind no program run by root)"
                         : "a deny entry for everyone in the folder's access list did not stop a new file there";
 }
 
