@@ -46,7 +46,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    remove_links_in(path_);
+    undo_host_changes_in(path_);
     std::error_code ec;
     fs::remove_all(path_, ec);
 }

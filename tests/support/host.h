@@ -44,13 +44,16 @@ std::string make_symlink(const std::filesystem::path& to, const std::filesystem:
 // removing such a link itself (Wine's DeleteFileW takes the file it leads to).
 bool is_symlink(const std::filesystem::path& p);
 void remove_link(const std::filesystem::path& p);
-// Removes the links make_symlink made in folder through Wine's host, before the folder goes:
-// Wine takes each for the file it leads to. Nothing to do elsewhere.
-void remove_links_in(const std::filesystem::path& folder);
+// Undoes what make_symlink and forbid_writing_in did in folder through Wine's host, before the
+// folder goes: removes the links (Wine takes each for the file it leads to) and gives back the
+// right to write. Nothing to do elsewhere.
+void undo_host_changes_in(const std::filesystem::path& folder);
 
 // Takes from this process the right to make, rename and delete entries in folder (its write
-// permission bits on POSIX, a deny entry in its access list on Windows) and tries a new file
-// there: "" when that is refused now, else why the right still holds (it is given back then).
+// permission bits on POSIX, a deny entry in its access list on Windows; under Wine, where that
+// entry binds no program run by root, the folder is also made immutable on Wine's host) and
+// tries a new file there: "" when that is refused now, else why the right still holds (it is
+// given back then).
 std::string forbid_writing_in(const std::filesystem::path& folder);
 // Gives the right back.
 void allow_writing_in(const std::filesystem::path& folder);

@@ -110,7 +110,7 @@ bool is_symlink(const std::filesystem::path& p) { return std::filesystem::is_sym
 
 void remove_link(const std::filesystem::path& p) { std::filesystem::remove(p); }
 
-void remove_links_in(const std::filesystem::path&) {}
+void undo_host_changes_in(const std::filesystem::path&) {}
 
 namespace {
 

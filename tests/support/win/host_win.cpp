@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <aclapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,9 @@
 #include "platform/dos.h"
 #include "platform/win/command_line.h"
 #include "platform/win/wide.h"
+#include "support/harness.h"
 #include "support/win/command_line.h"
+#include "support/win/wine.h"
 
 #ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
 #define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
@@ -74,31 +77,6 @@ int run_and_wait(const std::vector<std::string>& args, const std::filesystem::pa
 
 namespace {
 
-bool under_wine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
-// Wine's names of a file on both sides: its Unix path, and the Windows path of a Unix one.
-std::string unix_name(const std::filesystem::path& p) {
-    using Name = char* (*)(const wchar_t*);
-    const auto f = reinterpret_cast<Name>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    char* n = f ? f(p.wstring().c_str()) : nullptr;
-    if (!n) return {};
-    std::string out = n;
-    ::HeapFree(::GetProcessHeap(), 0, n);
-    return out;
-}
-
-std::wstring windows_name(const char* unix_path) {
-    using Name = wchar_t* (*)(const char*);
-    const auto f = reinterpret_cast<Name>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-    wchar_t* n = f ? f(unix_path) : nullptr;
-    if (!n) return {};
-    std::wstring out = n;
-    ::HeapFree(::GetProcessHeap(), 0, n);
-    return out;
-}
-
 bool there(const std::filesystem::path& p) { return ::GetFileAttributesW(p.wstring().c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The path of the file p opens, every link resolved.
@@ -113,17 +91,16 @@ std::wstring final_path(const std::filesystem::path& p) {
     return buf;
 }
 
-// The links made through Wine's host, for remove_links_in.
+// The links made through Wine's host, for undo_host_changes_in.
 std::vector<std::filesystem::path>& host_links() {
     static std::vector<std::filesystem::path> links;
     return links;
 }
 
-// Runs a Unix program through Wine, which gives no handle of such a process to wait on: the
-// wait is for its effect (done), for at most 30 seconds.
-void run_unix(const std::vector<std::string>& argv, const std::function<bool()>& done) {
-    run_and_wait(argv, "NUL", "NUL", 30);
-    for (int i = 0; i < 3000 && !done(); ++i) ::Sleep(10);
+// Runs a program of the machine Wine runs on (through tool_run, which waits for it); true when
+// it ends with status 0.
+bool run_unix(const std::string& tool, std::vector<std::string> args) {
+    return tool_run(tool, std::move(args), 30).status == 0;
 }
 
 }  // namespace
@@ -136,11 +113,10 @@ std::string make_symlink(const std::filesystem::path& to, const std::filesystem:
                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
         if (there(link) || !under_wine()) return there(link) ? "" : "CreateSymbolicLinkW reported a link it did not make";
         // Wine's CreateSymbolicLinkW answers success and makes nothing: the host makes the link.
-        const std::string from = unix_name(link);
-        std::string t = to.is_absolute() ? unix_name(to) : to.generic_string();
-        const std::wstring ln = windows_name("/bin/ln");
-        if (from.empty() || t.empty() || ln.empty()) return "Wine gives no Unix name for " + link.string();
-        run_unix({win::utf8(ln), "-sf", t, from}, [&] { return there(link); });
+        const std::string from = unix_path(link);
+        std::string t = to.is_absolute() ? unix_path(to) : to.generic_string();
+        if (from.empty() || t.empty()) return "Wine gives no Unix name for " + link.string();
+        run_unix("ln", {"-sf", t, from});
         host_links().push_back(std::filesystem::absolute(link));
         return there(link) ? "" : "Wine's CreateSymbolicLinkW makes no link, nor did ln -s";
     }
@@ -173,29 +149,9 @@ void remove_link(const std::filesystem::path& p) {
         std::filesystem::remove(p, ec);
         return;
     }
-    const std::wstring rm = windows_name("/bin/rm");
-    // Done when the folder lists it no more (a link that leads nowhere has no attributes).
-    run_unix({win::utf8(rm), "-f", unix_name(p)}, [&] {
-        WIN32_FIND_DATAW data;
-        HANDLE f = ::FindFirstFileW(p.wstring().c_str(), &data);
-        if (f == INVALID_HANDLE_VALUE) return true;
-        ::FindClose(f);
-        return false;
-    });
+    run_unix("rm", {"-f", unix_path(p)});
 }
 
-void remove_links_in(const std::filesystem::path& folder) {
-    const std::wstring in = std::filesystem::absolute(folder).wstring() + L"\\";
-    auto& links = host_links();
-    for (auto l = links.begin(); l != links.end();) {
-        if (l->wstring().rfind(in, 0) != 0) {
-            ++l;
-            continue;
-        }
-        remove_link(*l);
-        l = links.erase(l);
-    }
-}
 
 namespace {
 
@@ -203,6 +159,22 @@ namespace {
 std::map<std::wstring, std::vector<BYTE>>& saved_lists() {
     static std::map<std::wstring, std::vector<BYTE>> lists;
     return lists;
+}
+
+// Whether a new file can be made in the folder now (the probe is removed again).
+bool writable(const std::wstring& folder) {
+    const std::wstring probe = folder + L"\\.korvant-probe";
+    HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    ::DeleteFileW(probe.c_str());
+    return true;
+}
+
+// The folders Wine's host made immutable (forbid_writing_in), for allow_writing_in.
+std::vector<std::wstring>& immutable_folders() {
+    static std::vector<std::wstring> folders;
+    return folders;
 }
 
 }  // namespace
@@ -235,20 +207,31 @@ std::string forbid_writing_in(const std::filesystem::path& folder) {
     ::LocalFree(with_deny);
     if (set != ERROR_SUCCESS) return "the folder's access list cannot be set";
     saved_lists()[name] = std::move(kept);
-
-    const std::wstring probe = name + L"\\.korvant-probe";
-    HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "";
-    ::CloseHandle(h);
-    ::DeleteFileW(probe.c_str());
+    if (!writable(name)) return "";
+    if (!under_wine()) {
+        allow_writing_in(folder);
+        return "a deny entry for everyone in the folder's access list did not stop a new file there";
+    }
+    // Wine turns the deny entry into the folder's Unix write bits, which bind no program run by
+    // root (as CI runs). The folder made immutable on Wine's host refuses new, renamed and
+    // deleted entries to root as well, and Windows calls then fail with "access denied" as under
+    // the deny entry.
+    if (run_unix("chattr", {"+i", unix_path(folder)})) {
+        immutable_folders().push_back(name);
+        if (!writable(name)) return "";
+    }
     allow_writing_in(folder);
-    return under_wine() ? "Wine turns a deny entry of a folder's access list into the folder's Unix write bits, and "
-                          "these did not stop a new file there (they bind no program run by root)"
-                        : "a deny entry for everyone in the folder's access list did not stop a new file there";
+    return "Wine turns a deny entry of a folder's access list into the folder's Unix write bits, which bind no "
+           "program run by root, and the host would not make the folder immutable (chattr +i) either";
 }
 
 void allow_writing_in(const std::filesystem::path& folder) {
     const std::wstring name = std::filesystem::absolute(folder).wstring();
+    auto& immutable = immutable_folders();
+    if (const auto it = std::find(immutable.begin(), immutable.end(), name); it != immutable.end()) {
+        run_unix("chattr", {"-i", unix_path(folder)});
+        immutable.erase(it);
+    }
     auto& lists = saved_lists();
     const auto it = lists.find(name);
     if (it == lists.end()) return;
@@ -256,6 +239,24 @@ void allow_writing_in(const std::filesystem::path& folder) {
     ::SetNamedSecurityInfoW(const_cast<LPWSTR>(name.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
                             nullptr, old, nullptr);
     lists.erase(it);
+}
+
+void undo_host_changes_in(const std::filesystem::path& folder) {
+    const std::wstring in = std::filesystem::absolute(folder).wstring() + L"\\";
+    auto& links = host_links();
+    for (auto l = links.begin(); l != links.end();) {
+        if (l->wstring().rfind(in, 0) != 0) {
+            ++l;
+            continue;
+        }
+        remove_link(*l);
+        l = links.erase(l);
+    }
+    // A folder left immutable (a test that ended before giving the right back) would stay.
+    std::vector<std::wstring> forbidden;
+    for (const std::wstring& f : immutable_folders())
+        if (f.rfind(in, 0) == 0 || f + L"\\" == in) forbidden.push_back(f);
+    for (const std::wstring& f : forbidden) allow_writing_in(f);
 }
 
 bool make_fifo(const std::filesystem::path&) { return false; }
