@@ -352,33 +352,19 @@ int start_copy(const TestLog& log) {
         exe.resize(exe.size() * 2);
     }
     const std::string test = std::string(log.test->test_suite_name()) + "." + log.test->name();
-    std::wstring line = ktest::quoted(exe) + L" " + ktest::quoted(L"--gtest_filter=" + win::wide(test));
 
     ::_wputenv_s(kRerunCalls, calls.c_str());
     ::_wputenv_s(kRerunFolders, folders.c_str());
-    HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = inheritable("NUL", GENERIC_WRITE, OPEN_EXISTING);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = in;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    PROCESS_INFORMATION pi{};
     std::fflush(nullptr);
-    const BOOL started =
-        ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+    int status = -1;
+    try {
+        // A copy that hangs is ended after ten minutes (status 137) rather than the whole test run.
+        status = run_and_wait({win::utf8(exe), "--gtest_filter=" + test}, "NUL", "NUL", 600);
+    } catch (const std::runtime_error&) {
+    }
     ::_wputenv_s(kRerunCalls, L"");
     ::_wputenv_s(kRerunFolders, L"");
-    for (HANDLE h : {in, out})
-        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-    if (!started) return -1;
-    ::CloseHandle(pi.hThread);
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD status = 0;
-    const bool ok = ::GetExitCodeProcess(pi.hProcess, &status);
-    ::CloseHandle(pi.hProcess);
-    return ok ? static_cast<int>(status) : -1;
+    return status;
 }
 
 // In a re-run copy, a call before the one to run: it answers what it answered in the first run.
