@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/win/long_path.h"
 #include "platform/win/wide.h"
 
 namespace hostfs {
@@ -108,14 +109,13 @@ HANDLE open_for_info(const std::string& path, bool follow) {
                          FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
 }
 
-// The path of an open file with every link on the way resolved, without the "\\?\" prefix.
+// The path of an open file with every link on the way resolved, in its usual form (a file on a
+// network share as \\server\share\...).
 bool final_path(HANDLE h, std::wstring& out) {
     std::array<wchar_t, 32768> buf{};
     const DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
     if (n == 0 || n >= buf.size()) return false;
-    std::wstring_view w(buf.data(), n);
-    if (w.substr(0, 4) == L"\\\\?\\") w.remove_prefix(4);
-    out.assign(w);
+    out = win::without_long_prefix(std::wstring_view(buf.data(), n));
     return true;
 }
 

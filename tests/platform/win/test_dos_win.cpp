@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/win/long_path.h"
 #include "support/harness.h"
 
 namespace {
@@ -61,6 +62,21 @@ TEST(DosOnWindows, AWorkingFolderWithUmlautsAndBlanks) {
     EXPECT_TRUE(dos::getdfree(3, f));
     EXPECT_GT(f.avail_clusters, 0u);
     dos::reset_all();
+}
+
+// The long form Windows gives back for a resolved path (a season's backups go beside the file
+// it names): a network share's must stay a share's path, not become "UNC\server\...".
+TEST(DosOnWindows, ResolvedPathsComeBackInTheirUsualForm) {
+    const struct {
+        const wchar_t* given;
+        const wchar_t* usual;
+    } cases[] = {
+        {L"\\\\?\\C:\\Saison\\EICHEN.STL", L"C:\\Saison\\EICHEN.STL"},
+        {L"\\\\?\\UNC\\verein\\chronik\\EICHEN.STL", L"\\\\verein\\chronik\\EICHEN.STL"},
+        {L"C:\\Saison", L"C:\\Saison"},
+        {L"\\\\verein\\chronik", L"\\\\verein\\chronik"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(win::without_long_prefix(k.given), k.usual);
 }
 
 }  // namespace
